@@ -150,12 +150,12 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
 
         open(engine, QStringLiteral("sort_customer"), model, view, sortedStatement(start, QStringLiteral("customer")));
 
-        const QStringList words = LoanSearch::words(QStringLiteral("novák vrtačka"));
+        const QStringList words = SearchStatement::words(QStringLiteral("novák vrtačka"));
         open(engine, QStringLiteral("search_two_words"), model, view,
-             LoanSearch::podlezapujcekStatement(words, model.resultFields(), db.engine()));
+             LoanSearch::allWordsStatement(words, model.resultFields(), db.engine()));
 
         timer.restart();
-        const QString things = LoanSearch::podleveciStatement(db, LoanSearch::words(QStringLiteral("bosch")));
+        const QString things = LoanSearch::byItemsStatement(db, SearchStatement::words(QStringLiteral("bosch")));
         figure(engine, QStringLiteral("search_things_item_statement"), ms(timer), "ms");
         open(engine, QStringLiteral("search_things"), model, view, things);
 

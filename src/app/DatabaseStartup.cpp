@@ -1,9 +1,9 @@
 #include "DatabaseStartup.h"
 
 #include "AppPaths.h"
+#include "DataModule.h"
 #include "Dialect.h"
 #include "SchemaUpgrade.h"
-#include "Tdm.h"
 #include "UdlFile.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ QString tr(const char* text)
 
 // The connection could not be made: say so, offer the embedded database, let the user edit the
 // connection. The program ends afterwards in every case.
-void connectionFailed(Tdm& dm, const QString& typeName, const QString& message, bool alreadyEmbedded)
+void connectionFailed(DataModule& dm, const QString& typeName, const QString& message, bool alreadyEmbedded)
 {
     Dialogs& dialogs = dm.dialogs();
     dialogs.error(typeName, dm.lex(44));
@@ -48,7 +48,7 @@ QString embeddedInitString()
     return QStringLiteral("Provider=SQLite;Data Source=;Initial Catalog=");
 }
 
-bool connect(Tdm& dm)
+bool connect(DataModule& dm)
 {
     Database& db = dm.db();
     db.close();
@@ -83,7 +83,7 @@ bool connect(Tdm& dm)
             server.catalog.clear();
             try {
                 db.open(server);
-                recovered = !db.databazeexistuje(DefaultDatabase);
+                recovered = !db.databaseExists(DefaultDatabase);
                 if (!recovered)
                     db.close();
             } catch (const DbError&) {
@@ -95,7 +95,7 @@ bool connect(Tdm& dm)
         }
     }
     try {
-        if (!db.databazeexistuje(DefaultDatabase) && !vytvordb(dm, DefaultDatabase)) {
+        if (!db.databaseExists(DefaultDatabase) && !createDatabase(dm, DefaultDatabase)) {
             dm.dialogs().error(dm.lex(Lexicon::Error), dm.lex(48));
             return false;
         }
@@ -110,19 +110,19 @@ bool connect(Tdm& dm)
     return true;
 }
 
-void upgrade(Tdm& dm, bool repairIdentities)
+void upgrade(DataModule& dm, bool repairIdentities)
 {
     SchemaUpgrade::upgradeLoans(dm.db());
     if (repairIdentities)
         SchemaUpgrade::repairIdentities(dm.db());
 }
 
-QString schemaScriptFile(Tdm& dm)
+QString schemaScriptFile(DataModule& dm)
 {
     return AppPaths::programFolder() + dm.db().dialect().schemaScriptName();
 }
 
-bool vytvordb(Tdm& dm, const QString& name)
+bool createDatabase(DataModule& dm, const QString& name)
 {
     const QString script = schemaScriptFile(dm);
     if (!QFileInfo::exists(script)) {
@@ -138,7 +138,7 @@ bool vytvordb(Tdm& dm, const QString& name)
     }
 }
 
-void nastavenidba(Tdm& dm)
+void editConnection(DataModule& dm)
 {
     dm.dialogs().editConnection(AppPaths::udlFile());
     dm.dialogs().information(dm.lex(Lexicon::Information), dm.lex(64));

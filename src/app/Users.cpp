@@ -18,12 +18,12 @@ bool isReadOnly(const QString& type)
     return type == UserReadonly;
 }
 
-Tglobals getglobals(Database* db, const Tglobals& current, const QString& jmeno)
+Globals loggedInUser(Database* db, const Globals& current, const QString& jmeno)
 {
-    Tglobals result = current;
-    result.jmeno = jmeno;
-    result.uzid = 0;
-    result.heslo.clear();
+    Globals result = current;
+    result.userName = jmeno;
+    result.userId = 0;
+    result.password.clear();
     result.firstname.clear();
     result.lastname.clear();
     if (!db || !db->isOpen())
@@ -34,16 +34,16 @@ Tglobals getglobals(Database* db, const Tglobals& current, const QString& jmeno)
         const QSqlRecord r = q.record();
         result.firstname = r.value(QStringLiteral("firstname")).toString();
         result.lastname = r.value(QStringLiteral("lastname")).toString();
-        result.typ = r.value(QStringLiteral("usertype")).toString();
-        result.uzid = r.value(QStringLiteral("userid")).toInt();
-        result.heslo = r.value(QStringLiteral("userpw")).toString();
+        result.userType = r.value(QStringLiteral("usertype")).toString();
+        result.userId = r.value(QStringLiteral("userid")).toInt();
+        result.password = r.value(QStringLiteral("userpw")).toString();
     }
     return result;
 }
 
-bool loginMatches(const Tglobals& found, const QString& name, const QString& password)
+bool loginMatches(const Globals& found, const QString& name, const QString& password)
 {
-    return !name.isEmpty() && !password.isEmpty() && found.heslo == password && found.jmeno == name;
+    return !name.isEmpty() && !password.isEmpty() && found.password == password && found.userName == name;
 }
 
 UserFields UserFields::trimmed() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tglobals.h"
+#include "Globals.h"
 
 #include <QString>
 
@@ -21,11 +21,11 @@ bool isRestricted(const QString& type);
 bool isReadOnly(const QString& type);
 
 // A copy of the current record for the given name, filled from that user's row when the name is found.
-Tglobals getglobals(Database* db, const Tglobals& current, const QString& jmeno);
+Globals loggedInUser(Database* db, const Globals& current, const QString& jmeno);
 
 // The login succeeds when the record found for the name has exactly this name and password. An empty
 // password never logs in.
-bool loginMatches(const Tglobals& found, const QString& name, const QString& password);
+bool loginMatches(const Globals& found, const QString& name, const QString& password);
 
 struct UserFields
 {

@@ -121,24 +121,24 @@ qint64 Database::insert(const QString& sql, const Params& params, const QString&
     return query.value(0).toLongLong();
 }
 
-void Database::prikaz(const QString& sql, const Params& params)
+void Database::execCommand(const QString& sql, const Params& params)
 {
     Transaction transaction(*this);
     exec(sql, params);
     transaction.commit();
 }
 
-bool Database::databazeexistuje(const QString& name)
+bool Database::databaseExists(const QString& name)
 {
     return m_dialect->databases(*this).contains(name, Qt::CaseSensitive);
 }
 
-bool Database::tabulkaexistuje(const QString& name)
+bool Database::tableExists(const QString& name)
 {
     return m_dialect->tableExists(*this, name);
 }
 
-bool Database::poleexistuje(const QString& column, const QString& table)
+bool Database::columnExists(const QString& column, const QString& table)
 {
     return m_dialect->columnExists(*this, column, table);
 }
@@ -189,7 +189,7 @@ void Database::createDatabase(const QString& name, const QString& scriptFile)
     if (script.trimmed().isEmpty())
         throw DbError(DbError::Kind::Schema,
                       QCoreApplication::translate("Database", "Schéma %1 je prázdné.").arg(scriptFile));
-    if (databazeexistuje(name))
+    if (databaseExists(name))
         throw DbError(DbError::Kind::Statement,
                       QCoreApplication::translate("Database", "Databáze \"%1\" již existuje.").arg(name));
     m_dialect->createDatabase(*this, name, script, {defaultUsersSql(0), defaultUsersSql(1)});
@@ -207,7 +207,7 @@ void Database::dropDatabase(const QString& name)
     m_dialect->dropDatabase(*this, name);
 }
 
-int Database::verzesqlserveru()
+int Database::serverVersion()
 {
     const QString version = m_dialect->serverVersion(*this).toLower();
     static const int years[] = {2005, 2008, 2012, 2014, 2016, 2017, 2019};
@@ -235,7 +235,7 @@ void Database::repairIdentity(const QString& table, const QString& column)
         reseed(table, column);
 }
 
-QString Database::getsqldatabasepath()
+QString Database::databaseFolder()
 {
     return m_dialect->databaseFolder(*this);
 }

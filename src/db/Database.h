@@ -41,11 +41,11 @@ public:
     // Runs an insert and returns the key this connection's own insert generated.
     qint64 insert(const QString& sql, const Params& params, const QString& idColumn);
     // One statement in its own transaction; rolled back and rethrown on failure.
-    void prikaz(const QString& sql, const Params& params = {});
+    void execCommand(const QString& sql, const Params& params = {});
 
-    bool databazeexistuje(const QString& name);
-    bool tabulkaexistuje(const QString& name);
-    bool poleexistuje(const QString& column, const QString& table);
+    bool databaseExists(const QString& name);
+    bool tableExists(const QString& name);
+    bool columnExists(const QString& column, const QString& table);
 
     // Switches the connection to another database of the same server ("USE name").
     void use(const QString& name);
@@ -57,12 +57,12 @@ public:
     void createDatabase(const QString& name, const QString& scriptFile);
     void dropDatabase(const QString& name);
 
-    int verzesqlserveru();
+    int serverVersion();
     // After deleting rows: the next key becomes the highest remaining one + 1.
     void reseed(const QString& table, const QString& column);
     // At start-up: a counter that ran ahead of the highest key by more than two is set back.
     void repairIdentity(const QString& table, const QString& column);
-    QString getsqldatabasepath();
+    QString databaseFolder();
 
     // A database name the user typed: letters, digits, "_" and "-", starting with a letter or "_".
     static bool isValidName(const QString& name);

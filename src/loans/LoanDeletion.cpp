@@ -17,8 +17,7 @@ void remove(Database& db, qint64 id)
     transaction.commit();
 }
 
-bool zaptrvaleodstranitaExecute(Database& db, Dialogs& dialogs, const Lexicon& lexicon, qint64 id,
-                                const QString& ownnumber)
+bool deleteCurrent(Database& db, Dialogs& dialogs, const Lexicon& lexicon, qint64 id, const QString& ownnumber)
 {
     const QString question = lexicon.text(161) + QLatin1Char(' ') + ownnumber + QLatin1Char('?');
     if (!dialogs.ask(lexicon.text(Lexicon::Question), question, Dialogs::Icon::Information))

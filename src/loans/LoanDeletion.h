@@ -16,7 +16,6 @@ void remove(Database& db, qint64 id);
 // The action "trvale odstranit zápůjčku" for the current row: asks (lexicon 161 with the loan's own number),
 // deletes, and shows a failure (lexicon 38 with the error's text). True when the loan was deleted, so the
 // caller runs the list statement again.
-bool zaptrvaleodstranitaExecute(Database& db, Dialogs& dialogs, const Lexicon& lexicon, qint64 id,
-                                const QString& ownnumber);
+bool deleteCurrent(Database& db, Dialogs& dialogs, const Lexicon& lexicon, qint64 id, const QString& ownnumber);
 
 } // namespace LoanDeletion

@@ -1,5 +1,8 @@
 #include "LoanNumbering.h"
 
+#include "LoanFields.h"
+#include "LoanRecord.h"
+
 #include "Database.h"
 #include "DayNumber.h"
 
@@ -35,29 +38,23 @@ NewLoan createLoan(Database& db, const Settings& settings, const QString& creati
     NewLoan loan;
     loan.counter = current + 1;
     loan.ownnumber = settings.prefix + QString::number(settings.ownCounter ? qint64(loan.counter) : highest + 1);
-    const QString empty;
-    loan.id = db.insert(
-        QStringLiteral("insert into loans(datefrom,dateto,customer,customerid,advance,price,returned,statusbefore,"
-                       "person1,person2,statusafter,accessories,note,counter,ownnumber,loanlog) values\n"
-                       "(:pdatefrom,:pdateto,:pcustomer,:pcustomerid,:padvance,:pprice,:preturned,:pstatusbefore,"
-                       ":pperson1,:pperson2,:pstatusafter,:paccessories,:pnote,:pcounter,:pownnumber,:ploanlog)"),
-        {{QStringLiteral("pdatefrom"), DayNumber::Empty},
-         {QStringLiteral("pdateto"), DayNumber::Empty},
-         {QStringLiteral("preturned"), DayNumber::Empty},
-         {QStringLiteral("pcustomer"), empty},
-         {QStringLiteral("pstatusbefore"), empty},
-         {QStringLiteral("pstatusafter"), empty},
-         {QStringLiteral("pperson1"), empty},
-         {QStringLiteral("pperson2"), empty},
-         {QStringLiteral("paccessories"), empty},
-         {QStringLiteral("pnote"), empty},
-         {QStringLiteral("pcustomerid"), 0},
-         {QStringLiteral("padvance"), 0.0},
-         {QStringLiteral("pprice"), 0.0},
-         {QStringLiteral("ploanlog"), creationLogEntry},
-         {QStringLiteral("pownnumber"), loan.ownnumber},
-         {QStringLiteral("pcounter"), loan.counter}},
-        QStringLiteral("id"));
+    // Every column the card writes starts empty (texts as "", never NULL), with the log line and the numbers.
+    LoanRecord fresh;
+    fresh.loanlog = creationLogEntry;
+    fresh.ownnumber = loan.ownnumber;
+    fresh.counter = loan.counter;
+    QStringList columns;
+    Database::Params params;
+    for (const LoanFields::Field& field : LoanFields::all()) {
+        const QString name = QLatin1String(field.name);
+        if (field.saving == LoanFields::Saving::Never && name != QLatin1String("counter"))
+            continue;
+        columns << name;
+        params.insert(QStringLiteral("p") + name, LoanRecord::valueOf(fresh, name));
+    }
+    loan.id = db.insert(QStringLiteral("insert into loans(") + columns.join(QLatin1Char(',')) +
+                            QStringLiteral(") values (:p") + columns.join(QStringLiteral(",:p")) + QLatin1Char(')'),
+                        params, QStringLiteral("id"));
     transaction.commit();
     loan.label = settings.ownNumbering() ? settings.prefix + QString::number(loan.counter) : QString::number(loan.id);
     return loan;

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Database.h"
+#include "LoanFields.h"
 #include "LocaleFormats.h"
 
 #include <QSqlRecord>
@@ -12,60 +13,59 @@ bool LoanRecord::load(Database& db, qint64 id, LoanRecord* record)
     QSqlQuery q = db.exec(QStringLiteral("select * from loans where id=:pid"), {{QStringLiteral("pid"), id}});
     if (!q.next())
         return false;
-    const QSqlRecord r = q.record();
-    auto text = [&](const char* name) { return r.value(QLatin1String(name)).toString(); };
-    auto number = [&](const char* name) { return r.value(QLatin1String(name)).toDouble(); };
+    const QSqlRecord row = q.record();
     LoanRecord loan;
-    loan.id = r.value(QStringLiteral("id")).toLongLong();
-    loan.datefrom = number("datefrom");
-    loan.dateto = number("dateto");
-    loan.returned = number("returned");
-    loan.customer = text("customer");
-    loan.customerid = r.value(QStringLiteral("customerid")).toLongLong();
-    loan.advance = number("advance");
-    loan.price = number("price");
-    loan.accessories = text("accessories");
-    loan.statusbefore = text("statusbefore");
-    loan.mileage0 = number("mileage0");
-    loan.person1 = text("person1");
-    loan.statusafter = text("statusafter");
-    loan.mileage = number("mileage");
-    loan.person2 = text("person2");
-    loan.note = text("note");
-    loan.ownnumber = text("ownnumber");
-    loan.loanlog = text("loanlog");
-    loan.counter = r.value(QStringLiteral("counter")).toInt();
+    for (const LoanFields::Field& field : LoanFields::all()) {
+        const QVariant value = row.value(QLatin1String(field.name));
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(loan.*member)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    loan.*member = value.toString();
+                else if constexpr (std::is_same_v<T, double>)
+                    loan.*member = value.toDouble();
+                else
+                    loan.*member = T(value.toLongLong());
+            },
+            field.member);
+    }
     *record = loan;
     return true;
 }
 
-void LoanRecord::save(Database& db, const LoanRecord& r, const QString& things)
+QVariant LoanRecord::valueOf(const LoanRecord& record, const QString& name)
 {
-    db.exec(QStringLiteral("update loans set datefrom=:pdatefrom,dateto=:pdateto,customer=:pcustomer,"
-                           "customerid=:pcustomerid,advance=:padvance,price=:pprice,returned=:preturned,"
-                           "statusbefore=:pstatusbefore,statusafter=:pstatusafter,\n"
-                           "person1=:pperson1,person2=:pperson2,accessories=:paccessories,note=:pnote,"
-                           "mileage=:pmileage,mileage0=:pmileage0,ownnumber=:pownnumber,loanlog=:ploanlog,"
-                           "things=:pthings where id=:pid"),
-            {{QStringLiteral("pdatefrom"), r.datefrom},
-             {QStringLiteral("pdateto"), r.dateto},
-             {QStringLiteral("preturned"), r.returned},
-             {QStringLiteral("pcustomer"), r.customer},
-             {QStringLiteral("pcustomerid"), r.customerid},
-             {QStringLiteral("padvance"), r.advance},
-             {QStringLiteral("pprice"), r.price},
-             {QStringLiteral("pstatusbefore"), r.statusbefore.trimmed()},
-             {QStringLiteral("pstatusafter"), r.statusafter.trimmed()},
-             {QStringLiteral("pperson1"), r.person1},
-             {QStringLiteral("pperson2"), r.person2},
-             {QStringLiteral("paccessories"), r.accessories.trimmed()},
-             {QStringLiteral("pnote"), r.note.trimmed()},
-             {QStringLiteral("pmileage"), r.mileage},
-             {QStringLiteral("pmileage0"), r.mileage0},
-             {QStringLiteral("pownnumber"), r.ownnumber},
-             {QStringLiteral("ploanlog"), r.loanlog},
-             {QStringLiteral("pthings"), things},
-             {QStringLiteral("pid"), r.id}});
+    const LoanFields::Field* field = LoanFields::find(name);
+    if (!field)
+        return {};
+    return std::visit(
+        [&](auto member) -> QVariant {
+            using T = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                const QString& text = record.*member;
+                const QString value = field->saving == LoanFields::Saving::Trimmed ? text.trimmed() : text;
+                return value.isNull() ? QStringLiteral("") : value;
+            } else {
+                return QVariant::fromValue(record.*member);
+            }
+        },
+        field->member);
+}
+
+void LoanRecord::save(Database& db, const LoanRecord& record)
+{
+    QStringList assignments;
+    Database::Params params;
+    for (const LoanFields::Field& field : LoanFields::all()) {
+        if (field.saving == LoanFields::Saving::Never)
+            continue;
+        const QString name = QLatin1String(field.name);
+        assignments << name + QStringLiteral("=:p") + name;
+        params.insert(QStringLiteral("p") + name, valueOf(record, name));
+    }
+    params.insert(QStringLiteral("pid"), record.id);
+    db.exec(QStringLiteral("update loans set ") + assignments.join(QLatin1Char(',')) + QStringLiteral(" where id=:pid"),
+            params);
 }
 
 QString LoanRecord::itemsSummary(Database& db, qint64 id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class Database;
 
@@ -26,11 +27,14 @@ struct LoanRecord
     QString ownnumber;
     QString loanlog;
     int counter = 0;
+    QString things; // the items summary the list shows
 
     // Reads a loan; false when there is no loan with that id. Throws DbError.
     static bool load(Database& db, qint64 id, LoanRecord* record);
     // Writes every field of the card and the items summary with one update. Throws DbError.
-    static void save(Database& db, const LoanRecord& record, const QString& things);
+    static void save(Database& db, const LoanRecord& record);
+    // The value a field is written with: texts never as NULL, so a loan holds "" where nothing was typed.
+    static QVariant valueOf(const LoanRecord& record, const QString& field);
     // The descriptions of the loan's items in list order, joined with " + ".
     static QString itemsSummary(Database& db, qint64 id);
 };

@@ -47,7 +47,7 @@ std::optional<QString> loanStatusText(const Lexicon& lexicon, double dateto, dou
            QLatin1Char(' ') + QString::number(left.hours) + QLatin1Char(' ') + lexicon.text(132);
 }
 
-bool prilohazapujckyexistuje(Database& db, qint64 id)
+bool hasAttachments(Database& db, qint64 id)
 {
     return db
         .exec(QStringLiteral("select filename from loanattachments where borrowedid=:pid"),
@@ -55,10 +55,10 @@ bool prilohazapujckyexistuje(Database& db, qint64 id)
         .next();
 }
 
-LoanRowStatus zapikonyasbstatus(Database& db, const Lexicon& lexicon, qint64 id, double dateto, double returned)
+RowStatus loanRowStatus(Database& db, const Lexicon& lexicon, qint64 id, double dateto, double returned)
 {
-    LoanRowStatus status;
-    status.hasAttachments = prilohazapujckyexistuje(db, id);
+    RowStatus status;
+    status.hasAttachments = hasAttachments(db, id);
     status.text = loanStatusText(lexicon, dateto, returned, Clock::instance().now());
     return status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowStatus.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -23,14 +25,7 @@ RemainingTime remainingTime(double daysLeft);
 std::optional<QString> loanStatusText(const Lexicon& lexicon, double dateto, double returned, const QDateTime& now);
 
 // True when the loan has at least one attachment.
-bool prilohazapujckyexistuje(Database& db, qint64 id);
-
-// What the list shows for its current row: the attachments icon and the status line.
-struct LoanRowStatus
-{
-    bool hasAttachments = false;
-    std::optional<QString> text; // nothing: leave the status line as it is
-};
+bool hasAttachments(Database& db, qint64 id);
 
 // The current row's state at the program clock's now; the window calls it only when the list has rows.
-LoanRowStatus zapikonyasbstatus(Database& db, const Lexicon& lexicon, qint64 id, double dateto, double returned);
+RowStatus loanRowStatus(Database& db, const Lexicon& lexicon, qint64 id, double dateto, double returned);

@@ -2,46 +2,16 @@
 
 #include "DayNumber.h"
 #include "Lexicon.h"
+#include "LoanFields.h"
 
 #include <QBrush>
 #include <QHash>
 
 LoansModel::LoansModel(Database& db, QObject* parent) : ListQueryModel(db, parent)
 {
-    setDateFields({QStringLiteral("datefrom"), QStringLiteral("dateto"), QStringLiteral("returned")});
-    setColumns(gridColumns());
-}
-
-QStringList LoansModel::gridColumns(const QString& firstField)
-{
-    return {firstField,
-            QStringLiteral("datefrom"),
-            QStringLiteral("dateto"),
-            QStringLiteral("customer"),
-            QStringLiteral("things"),
-            QStringLiteral("advance"),
-            QStringLiteral("price"),
-            QStringLiteral("returned"),
-            QStringLiteral("statusbefore"),
-            QStringLiteral("statusafter"),
-            QStringLiteral("accessories"),
-            QStringLiteral("person1"),
-            QStringLiteral("person2"),
-            QStringLiteral("note")};
-}
-
-int LoansModel::titleItem(const QString& field)
-{
-    static const QHash<QString, int> items{
-        {QStringLiteral("id"), 111},           {QStringLiteral("ownnumber"), 111},
-        {QStringLiteral("datefrom"), 112},     {QStringLiteral("dateto"), 113},
-        {QStringLiteral("customer"), 114},     {QStringLiteral("advance"), 115},
-        {QStringLiteral("price"), 116},        {QStringLiteral("returned"), 117},
-        {QStringLiteral("statusbefore"), 118}, {QStringLiteral("statusafter"), 119},
-        {QStringLiteral("accessories"), 120},  {QStringLiteral("person1"), 121},
-        {QStringLiteral("person2"), 122},      {QStringLiteral("note"), 123},
-    };
-    return items.value(field, -1);
+    const QStringList dates = LoanFields::dateFields();
+    setDateFields(QSet<QString>(dates.begin(), dates.end()));
+    setColumns(LoanFields::gridColumns());
 }
 
 void LoansModel::setFirstColumnField(const QString& field)
@@ -95,7 +65,7 @@ QString LoansModel::columnTitle(const QString& field) const
 {
     if (field == QLatin1String("things"))
         return tr("věci");
-    const int item = titleItem(field);
+    const int item = LoanFields::titleItem(field);
     if (item < 0 || !m_lexicon)
         return item < 0 ? field : Lexicon::designText(item);
     return m_lexicon->text(item);

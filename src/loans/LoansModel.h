@@ -13,11 +13,6 @@ class LoansModel : public ListQueryModel
 public:
     explicit LoansModel(Database& db, QObject* parent = nullptr);
 
-    // The grid's columns in their initial order; the first one is `id` or `ownnumber`.
-    static QStringList gridColumns(const QString& firstField = QStringLiteral("id"));
-    // The lexicon item of a column title, -1 for a field without one.
-    static int titleItem(const QString& field);
-
     // Binds the first column to `id` or `ownnumber` (the start-up rule of the own number series).
     void setFirstColumnField(const QString& field);
     void setColours(const LoanColours& colours);

@@ -110,7 +110,7 @@ bool FolderArchive::restore(Database& db, const Kind& kind, QString* error)
     QByteArray archive;
     bool found = false;
     try {
-        if (!db.tabulkaexistuje(QStringLiteral("files")))
+        if (!db.tableExists(QStringLiteral("files")))
             return true;
         QSqlQuery query = db.exec(QStringLiteral("select filedata from files where filename=:pfilename"),
                                   {{QStringLiteral("pfilename"), kind.fileName}});

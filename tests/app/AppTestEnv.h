@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Clock.h"
+#include "DataModule.h"
 #include "DatabaseStartup.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedShell.h"
-#include "Tdm.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -49,7 +49,7 @@ struct AppTestEnv
     QString lex(int i) const { return dm.lex(i); }
 
     TestProgramFolder folder;
-    Tdm dm;
+    DataModule dm;
     ScriptedDialogs* dialogs = nullptr;
     ScriptedShell* shell = nullptr;
 };

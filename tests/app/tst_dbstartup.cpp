@@ -1,8 +1,8 @@
 #include "AppPaths.h"
 #include "AppTestEnv.h"
+#include "DataModule.h"
 #include "DatabaseStartup.h"
 #include "ScriptedDialogs.h"
-#include "Tdm.h"
 #include "TestEnv.h"
 #include "UdlFile.h"
 
@@ -90,7 +90,7 @@ void TestDbStartup::catalogNamedIsKept()
     Env env;
     env.folder.writeUdl(QStringLiteral("Provider=SQLite;Initial Catalog="));
     QVERIFY(DatabaseStartup::connect(env.dm));
-    QVERIFY(DatabaseStartup::vytvordb(env.dm, QStringLiteral("other")));
+    QVERIFY(DatabaseStartup::createDatabase(env.dm, QStringLiteral("other")));
     env.folder.writeUdl(QStringLiteral("Provider=SQLite;Initial Catalog=other"));
     QVERIFY(DatabaseStartup::connect(env.dm));
     QCOMPARE(env.dm.db().currentDatabase(), QStringLiteral("other"));
@@ -210,7 +210,7 @@ void TestDbStartup::postgresDefaultDatabaseCreated()
     {
         Database probe(QStringLiteral("probe"));
         probe.open(server);
-        if (probe.databazeexistuje(QStringLiteral("vornik1")))
+        if (probe.databaseExists(QStringLiteral("vornik1")))
             QSKIP("the test server already has vornik1");
     }
     env.pgDatabases << QStringLiteral("vornik1");
@@ -232,7 +232,7 @@ void TestDbStartup::connectionActionSaysRestart()
     env.dialogs->onEditConnection = [](const QString& udl) {
         return UdlFile::write(udl, QStringLiteral("Provider=SQLite;Initial Catalog=changed"), nullptr);
     };
-    DatabaseStartup::nastavenidba(env.dm);
+    DatabaseStartup::editConnection(env.dm);
     QCOMPARE(env.dialogs->shown.size(), 2);
     QCOMPARE(env.dialogs->shown.at(1).text, env.lex(64));
     QCOMPARE(env.dialogs->shown.at(1).caption, env.lex(1));

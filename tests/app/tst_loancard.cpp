@@ -1,15 +1,15 @@
 #include "AppTestEnv.h"
 #include "Clock.h"
+#include "DataModule.h"
 #include "DatabaseStartup.h"
 #include "DayNumber.h"
 #include "DayNumberEdit.h"
+#include "LoanCardDialog.h"
 #include "LoanRecord.h"
+#include "MainWindow.h"
 #include "ScriptedDialogs.h"
 #include "SettingsPages.h"
-#include "Tdm.h"
 #include "TestEnv.h"
-#include "Tzapujckaf.h"
-#include "Tzapujckyf.h"
 #include "Users.h"
 
 #include <QAction>
@@ -37,10 +37,10 @@ struct Env : Clocked, AppTestEnv
     {
         prepareSettings();
         folder.writeText(QStringLiteral("setup/pracovnici"), "Jan\nEva\n");
-        window = std::make_unique<Tzapujckyf>(dm);
-        ok = window->formCreate(nullptr);
-        dm.globals().jmeno = QStringLiteral("eva");
-        card = std::make_unique<Tzapujckaf>(dm, window.get());
+        window = std::make_unique<MainWindow>(dm);
+        ok = window->start(nullptr);
+        dm.globals().userName = QStringLiteral("eva");
+        card = std::make_unique<LoanCardDialog>(dm, window.get());
         window->setLoanCard(card.get());
         window->show();
     }
@@ -50,7 +50,7 @@ struct Env : Clocked, AppTestEnv
         window.reset();
     }
     // Runs the action; while the modal card is open, does what the test says and closes it.
-    void withCard(const char* action, const std::function<void(Tzapujckaf&)>& inside)
+    void withCard(const char* action, const std::function<void(LoanCardDialog&)>& inside)
     {
         bool ran = false;
         QTimer::singleShot(0, card.get(), [&] {
@@ -69,8 +69,8 @@ struct Env : Clocked, AppTestEnv
         return r;
     }
 
-    std::unique_ptr<Tzapujckyf> window;
-    std::unique_ptr<Tzapujckaf> card;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<LoanCardDialog> card;
     bool ok = false;
 };
 
@@ -96,7 +96,7 @@ void TestLoanCard::createEditSaveReopen()
     Env env;
     QVERIFY(env.ok);
     qint64 id = 0;
-    env.withCard("novaza", [&](Tzapujckaf& card) {
+    env.withCard("novaza", [&](LoanCardDialog& card) {
         id = card.loanId();
         QCOMPARE(card.cislozapujckyl->text(), QString::number(id));
         QCOMPARE(card.person1zcb->count(), 2); // the staff names
@@ -136,7 +136,7 @@ void TestLoanCard::createEditSaveReopen()
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(written.readAll()), r.loanlog);
 
-    env.withCard("otevritza", [&](Tzapujckaf& card) {
+    env.withCard("otevritza", [&](LoanCardDialog& card) {
         QCOMPARE(card.customerzle->text(), QStringLiteral("Nováková"));
         QCOMPARE(card.advancezjvs->value(), 500.5);
         card.notezm->setPlainText(QStringLiteral("vráceno bez závad"));
@@ -154,7 +154,7 @@ void TestLoanCard::closeQuestionSaves()
     Env env;
     env.dialogs->answers << Dialogs::Yes;
     qint64 id = 0;
-    env.withCard("novaza", [&](Tzapujckaf& card) {
+    env.withCard("novaza", [&](LoanCardDialog& card) {
         id = card.loanId();
         card.customerzle->setText(QStringLiteral("Dvořák"));
     });
@@ -162,7 +162,7 @@ void TestLoanCard::closeQuestionSaves()
     QCOMPARE(env.stored(id).customer, QStringLiteral("Dvořák"));
 
     // Declined: the loan stays with its empty values.
-    env.withCard("novaza", [&](Tzapujckaf& card) {
+    env.withCard("novaza", [&](LoanCardDialog& card) {
         id = card.loanId();
         card.customerzle->setText(QStringLiteral("nic"));
     });
@@ -173,7 +173,7 @@ void TestLoanCard::closeQuestionSaves()
 void TestLoanCard::dueDatePresetAndStatus()
 {
     Env env;
-    env.withCard("novaza", [&](Tzapujckaf& card) {
+    env.withCard("novaza", [&](LoanCardDialog& card) {
         QCOMPARE(card.datetozdtp->dayNumber(), DayNumber::fromDateTime(env.clock.now()) + 30);
         QVERIFY(card.zapujckasb->currentMessage().startsWith(env.dm.lex(131)));
         QVERIFY(card.returnedzdtp->isEmptyDate());
@@ -181,7 +181,7 @@ void TestLoanCard::dueDatePresetAndStatus()
         QVERIFY(!card.datetozdtp->text().trimmed().isEmpty());
     });
     env.window->settingsPages().defaultborrowdayschb->setChecked(false);
-    env.withCard("novaza", [&](Tzapujckaf& card) {
+    env.withCard("novaza", [&](LoanCardDialog& card) {
         QVERIFY(card.datetozdtp->isEmptyDate());
         QCOMPARE(card.zapujckasb->currentMessage(), env.dm.lex(130));
     });
@@ -203,7 +203,7 @@ void TestLoanCard::typedDate()
     QFETCH(QDateTime, expected);
     Env env;
     env.dialogs->inputs << text;
-    env.withCard("novaza", [&](Tzapujckaf& card) {
+    env.withCard("novaza", [&](LoanCardDialog& card) {
         card.zadatrun1Click(); // no target yet: nothing happens
         QCOMPARE(env.dialogs->shown.size(), 0);
         env.dialogs->inputs.clear();
@@ -227,7 +227,7 @@ void TestLoanCard::typedDate()
 void TestLoanCard::customerUnassign()
 {
     Env env;
-    env.withCard("novaza", [&](Tzapujckaf& card) {
+    env.withCard("novaza", [&](LoanCardDialog& card) {
         card.customerzbsbClick(); // ".": nothing to ask
         QCOMPARE(env.dialogs->shown.size(), 0);
         card.setCustomer(42, QStringLiteral("Firma s.r.o."));
@@ -244,10 +244,10 @@ void TestLoanCard::customerUnassign()
 void TestLoanCard::readOnlyUser()
 {
     Env env;
-    env.withCard("novaza", [&](Tzapujckaf& card) { card.ulozitazavritzb->click(); });
-    env.dm.globals().typ = Users::UserReadonly;
+    env.withCard("novaza", [&](LoanCardDialog& card) { card.ulozitazavritzb->click(); });
+    env.dm.globals().userType = Users::UserReadonly;
     env.dialogs->shown.clear();
-    env.withCard("otevritza", [&](Tzapujckaf& card) {
+    env.withCard("otevritza", [&](LoanCardDialog& card) {
         for (QWidget* w : std::initializer_list<QWidget*>{card.customerzle, card.datefromzdtp, card.person1zcb,
                                                           card.notezm, card.customerzb, card.borrowedthingsgrid})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
@@ -262,12 +262,13 @@ void TestLoanCard::ownCounterAndOwnNumber()
     SettingsPages& pages = env.window->settingsPages();
     pages.ciselnaradale->setText(QStringLiteral("2024/"));
     pages.vlastnipocitadlochb->setChecked(true);
-    env.withCard("novaza", [&](Tzapujckaf& card) { QCOMPARE(card.cislozapujckyl->text(), QStringLiteral("2024/1")); });
+    env.withCard("novaza",
+                 [&](LoanCardDialog& card) { QCOMPARE(card.cislozapujckyl->text(), QStringLiteral("2024/1")); });
     pages.vlastnipocitadlospine->setValue(500);
     env.dialogs->answers << Dialogs::Yes << Dialogs::No; // set the counter; then decline saving the new card
-    env.window->vlastnipocitadlobClick();
+    env.window->setOwnCounter();
     env.withCard("novaza",
-                 [&](Tzapujckaf& card) { QCOMPARE(card.cislozapujckyl->text(), QStringLiteral("2024/501")); });
+                 [&](LoanCardDialog& card) { QCOMPARE(card.cislozapujckyl->text(), QStringLiteral("2024/501")); });
     // Looking at the number series shows the counter of the newest loan.
     pages.vlastnipocitadlospine->setValue(0);
     pages.tabs->setCurrentWidget(pages.zakladnits);
@@ -278,7 +279,7 @@ void TestLoanCard::ownCounterAndOwnNumber()
     env.dialogs->answers << Dialogs::Yes;
     env.dialogs->inputs << QStringLiteral(" X-1 ");
     env.window->positionOn(2);
-    env.window->upravitlvlcislozapaClick();
+    env.window->editOwnNumber();
     QCOMPARE(env.dialogs->shown.at(0).text, env.dm.lex(159));
     QCOMPARE(env.dialogs->shown.at(1).caption, env.dm.lex(160));
     QCOMPARE(env.stored(2).ownnumber, QStringLiteral("X-1"));

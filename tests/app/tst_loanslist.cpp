@@ -2,19 +2,20 @@
 #include "Clock.h"
 #include "ColorSwatch.h"
 #include "ColumnChooser.h"
+#include "DataModule.h"
 #include "DatabaseStartup.h"
 #include "DayNumber.h"
 #include "GridLayoutStore.h"
-#include "LoansFilters.h"
+#include "ListFilters.h"
+#include "ListView.h"
+#include "LoanCardDialog.h"
 #include "LoansList.h"
 #include "LoansModel.h"
+#include "MainWindow.h"
 #include "ScriptedDialogs.h"
 #include "SettingsPages.h"
 #include "Shell.h"
-#include "Tdm.h"
 #include "TestEnv.h"
-#include "Tzapujckaf.h"
-#include "Tzapujckyf.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -41,14 +42,14 @@ struct Env : Clocked, AppTestEnv
     {
         // The returned colour differs from band 6 here, so the test can tell them apart.
         prepareSettings(setup + "[barvy]\r\nzapvracenes=65280\r\n", filters);
-        window = std::make_unique<Tzapujckyf>(dm);
-        ok = window->formCreate(nullptr);
+        window = std::make_unique<MainWindow>(dm);
+        ok = window->start(nullptr);
         window->show();
     }
     ~Env() { window.reset(); }
 
     double now() const { return DayNumber::fromDateTime(clock.now()); }
-    LoansList& list() { return window->loansList(); }
+    ListView& list() { return window->loansList().view(); }
     LoansModel& model() { return *window->loansList().model(); }
     QTableView* grid() { return window->grid(); }
 
@@ -122,7 +123,7 @@ struct Env : Clocked, AppTestEnv
         return store.columns(QStringLiteral("zapujckyf"), QStringLiteral("zjvdbgrid"));
     }
 
-    std::unique_ptr<Tzapujckyf> window;
+    std::unique_ptr<MainWindow> window;
     bool ok = false;
 };
 
@@ -167,9 +168,9 @@ void TestLoansList::filterSortAndColours()
     Env env;
     QVERIFY(env.ok);
     QCOMPARE(env.dialogs->shown.size(), 0);
-    QCOMPARE(env.dm.globals().zapdefaultfiltr,
+    QCOMPARE(env.dm.globals().loansDefaultFilter,
              QStringLiteral("select * from loans where returned<10 order by dateto asc"));
-    QCOMPARE(env.list().statement(), env.dm.globals().zapdefaultfiltr);
+    QCOMPARE(env.list().statement(), env.dm.globals().loansDefaultFilter);
     // One item per line in file order; a blank line parts them, a line without a statement cannot run.
     const QList<QAction*> items = env.window->filtersMenu()->actions();
     QCOMPARE(items.size(), 6);
@@ -276,20 +277,20 @@ void TestLoansList::statusLineAndDoubleClick()
     QCOMPARE(env.list().statusText(), env.dm.lex(130)); // the loan without a due date
     env.grid()->setFocus();
     QTest::keyClick(env.grid(), Qt::Key_Down);
-    QCOMPARE(env.list().currentLoanId(), qint64(1));
+    QCOMPARE(env.list().currentKey(), qint64(1));
     QCOMPARE(env.list().statusText(),
              env.dm.lex(131) + QStringLiteral(" -2 ") + env.dm.lex(41) + QStringLiteral(" 12 ") + env.dm.lex(132));
     QCOMPARE(attachments->property("hasAttachments").toBool(), false);
     QTest::keyClick(env.grid(), Qt::Key_Down);
-    QCOMPARE(env.list().currentLoanId(), qint64(2));
+    QCOMPARE(env.list().currentKey(), qint64(2));
     QCOMPARE(attachments->property("hasAttachments").toBool(), true);
     QVERIFY(env.list().statusText().contains(QStringLiteral(" 7 ")));
     QTest::keyClick(env.grid(), Qt::Key_Up);
-    QCOMPARE(env.list().currentLoanId(), qint64(1));
+    QCOMPARE(env.list().currentKey(), qint64(1));
     QCOMPARE(attachments->property("hasAttachments").toBool(), false);
 
     // A double click opens the loan under the mouse.
-    Tzapujckaf card(env.dm, env.window.get());
+    LoanCardDialog card(env.dm, env.window.get());
     env.window->setLoanCard(&card);
     qint64 opened = 0;
     QTimer::singleShot(0, &card, [&] {
@@ -307,7 +308,7 @@ void TestLoansList::statusLineAndDoubleClick()
     // A click on a row refreshes the line for that row.
     const QRect row3 = env.grid()->visualRect(env.model().index(3, 1));
     QTest::mouseClick(env.grid()->viewport(), Qt::LeftButton, {}, row3.center());
-    QCOMPARE(env.list().currentLoanId(), qint64(3));
+    QCOMPARE(env.list().currentKey(), qint64(3));
 }
 
 void TestLoansList::deletion()
@@ -327,7 +328,7 @@ void TestLoansList::deletion()
     env.dialogs->answers << Dialogs::Yes;
     env.trigger("zaptrvaleodstranita");
     QCOMPARE(env.ids(), (QList<qint64>{6, 1, 2, 4}));
-    QCOMPARE(env.list().currentLoanId(), qint64(4)); // the row that took its place
+    QCOMPARE(env.list().currentKey(), qint64(4)); // the row that took its place
     QCOMPARE(env.dm.db().scalar(QStringLiteral("select count(*) from loans where id=3")).toInt(), 0);
 
     // The highest id freed is given out again.
@@ -338,9 +339,9 @@ void TestLoansList::deletion()
              qint64(6));
 
     // A user without the right neither sees the action nor deletes through it.
-    env.dm.globals().typ = QStringLiteral("user");
+    env.dm.globals().userType = QStringLiteral("user");
     env.dialogs->shown.clear();
-    env.list().zaptrvaleodstranitaExecute();
+    env.list().deleteCurrent();
     QCOMPARE(env.dialogs->shown.size(), 0);
     QCOMPARE(env.dm.db().scalar(QStringLiteral("select count(*) from loans")).toInt(), 5);
 }
@@ -411,7 +412,7 @@ void TestLoansList::missingFilterFile()
     QVERIFY(QFile::remove(running.folder.file(QStringLiteral("setup/filtryzapcs.txt"))));
     QVERIFY(running.applyFilter(QStringLiteral("všechny")));
     QCOMPARE(running.list().statusText(), running.dm.lex(126) + QStringLiteral(": filtryzapcs.txt"));
-    QCOMPARE(running.list().statement(), running.dm.globals().zapdefaultfiltr);
+    QCOMPARE(running.list().statement(), running.dm.globals().loansDefaultFilter);
 }
 
 void TestLoansList::refusedStatementThenGoodOne()
@@ -426,7 +427,7 @@ void TestLoansList::refusedStatementThenGoodOne()
     QVERIFY(!env.model().isOpen());
     // An empty list: the commands on the current loan do nothing.
     env.trigger("zaptrvaleodstranita");
-    env.window->logaExecute();
+    env.window->showLog();
     QCOMPARE(env.dialogs->shown.size(), 1);
 
     QVERIFY(env.applyFilter(QStringLiteral("vrácené")));
@@ -446,8 +447,8 @@ void TestLoansList::restoreKeepsRow()
     env.applyFilter(QStringLiteral("všechny"));
     QVERIFY(env.list().positionOn(4));
     env.trigger("zapobnovitdfiltra");
-    QCOMPARE(env.list().statement(), env.dm.globals().zapdefaultfiltr);
-    QCOMPARE(env.list().currentLoanId(), qint64(4));
+    QCOMPARE(env.list().statement(), env.dm.globals().loansDefaultFilter);
+    QCOMPARE(env.list().currentKey(), qint64(4));
     QVERIFY(env.list().statusText().startsWith(env.dm.lex(131)));
 
     env.applyFilter(QStringLiteral("všechny"));
@@ -459,7 +460,7 @@ void TestLoansList::restoreKeepsRow()
     QVERIFY(env.list().positionOn(2));
     env.dm.db().exec(QStringLiteral("update loans set customer='Dvořáková-Malá', dateto=dateto-100 where id=2"));
     env.trigger("zapobnovitafiltra");
-    QCOMPARE(env.list().currentLoanId(), qint64(2));
+    QCOMPARE(env.list().currentKey(), qint64(2));
     QCOMPARE(env.list().currentValue(QStringLiteral("customer")).toString(), QStringLiteral("Dvořáková-Malá"));
     QCOMPARE(env.ids(), (QList<qint64>{6, 2, 1, 3, 4}));
 }
@@ -546,8 +547,8 @@ void TestLoansList::columnLayout()
 
     // The next start shows the same columns.
     env.window.reset();
-    env.window = std::make_unique<Tzapujckyf>(env.dm);
-    QVERIFY(env.window->formCreate(nullptr));
+    env.window = std::make_unique<MainWindow>(env.dm);
+    QVERIFY(env.window->start(nullptr));
     env.window->show();
     QCOMPARE(env.grid()->horizontalHeader()->visualIndex(env.column(QStringLiteral("customer"))), 0);
     QVERIFY(env.grid()->horizontalHeader()->isSectionHidden(env.column(QStringLiteral("note"))));
@@ -570,7 +571,7 @@ void TestLoansList::languageSwitch()
     QVERIFY(env.dm.lex(111) != czech);
     // The menu and the default now come from the English file.
     QVERIFY(env.filterItem(QStringLiteral("open")));
-    QCOMPARE(env.dm.globals().zapdefaultfiltr, QStringLiteral("select * from loans order by id desc"));
+    QCOMPARE(env.dm.globals().loansDefaultFilter, QStringLiteral("select * from loans order by id desc"));
     // The layout is kept by field names, not by the titles.
     env.list().saveLayout();
     QCOMPARE(env.storedLayout().first().name, QStringLiteral("id"));

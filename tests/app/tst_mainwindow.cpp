@@ -1,14 +1,15 @@
 #include "AppPaths.h"
 #include "AppTestEnv.h"
+#include "DataModule.h"
 #include "DatabaseStartup.h"
+#include "ListView.h"
 #include "LoansList.h"
 #include "LoansModel.h"
+#include "MainWindow.h"
 #include "ScriptedDialogs.h"
 #include "SettingsPages.h"
 #include "SqlPage.h"
-#include "Tdm.h"
 #include "TestEnv.h"
-#include "Tzapujckyf.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,8 +52,8 @@ private slots:
 void TestMainWindow::startsOnFreshFolder()
 {
     Env env;
-    Tzapujckyf window(env.dm);
-    QVERIFY(window.formCreate(nullptr));
+    MainWindow window(env.dm);
+    QVERIFY(window.start(nullptr));
     window.show();
     QCOMPARE(env.dialogs->shown.size(), 0);
     QCOMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("seznamzapujcekts"));
@@ -65,10 +66,10 @@ void TestMainWindow::startsOnFreshFolder()
     QCOMPARE(window.action(QStringLiteral("podlezapujcekza"))->shortcut(), QKeySequence(Qt::Key_F3));
 
     // "zobrazit log" on an empty list does nothing.
-    window.logaExecute();
+    window.showLog();
     QCOMPARE(env.dialogs->shown.size(), 0);
 
-    window.aboutaExecute();
+    window.showAbout();
     QCOMPARE(env.dialogs->shown.size(), 1);
     QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(1));
     QVERIFY(env.dialogs->shown.at(0).text.endsWith(env.dm.lex(76)));
@@ -88,8 +89,8 @@ void TestMainWindow::startsOnFreshFolder()
 void TestMainWindow::sqlPage()
 {
     Env env;
-    Tzapujckyf window(env.dm);
-    QVERIFY(window.formCreate(nullptr));
+    MainWindow window(env.dm);
+    QVERIFY(window.start(nullptr));
     window.show();
     const int sqlIndex = window.pages()->indexOf(window.sqlPage());
     QVERIFY(!window.pages()->isTabVisible(sqlIndex));
@@ -141,9 +142,9 @@ void TestMainWindow::rightsHidePagesForUsers()
     QFETCH(QString, type);
     QFETCH(bool, restricted);
     Env env;
-    env.dm.globals().typ = type;
-    Tzapujckyf window(env.dm);
-    QVERIFY(window.formCreate(nullptr));
+    env.dm.globals().userType = type;
+    MainWindow window(env.dm);
+    QVERIFY(window.start(nullptr));
     window.show();
     SettingsPages& pages = window.settingsPages();
     QCOMPARE(pages.tabs->isTabVisible(pages.tabs->indexOf(pages.usersts)), !restricted);
@@ -159,8 +160,8 @@ void TestMainWindow::closeWritesStaffList()
 {
     Env env;
     {
-        Tzapujckyf window(env.dm);
-        QVERIFY(window.formCreate(nullptr));
+        MainWindow window(env.dm);
+        QVERIFY(window.start(nullptr));
         window.show();
         window.settingsPages().pracovnicim->setPlainText(QStringLiteral("Jan Novák\nPetra Dvořáková"));
         window.close();
@@ -175,24 +176,24 @@ void TestMainWindow::licence()
     Env env;
     QFile::remove(env.folder.file(QStringLiteral("setup/vornik.ini")));
     {
-        Tzapujckyf window(env.dm);
-        QVERIFY(!window.formCreate(nullptr)); // declined: the program ends
+        MainWindow window(env.dm);
+        QVERIFY(!window.start(nullptr)); // declined: the program ends
         QCOMPARE(env.dialogs->shown.size(), 1);
         QVERIFY(env.dialogs->shown.at(0).text.startsWith(env.dm.lex(50)));
     }
     QVERIFY(!QFile::exists(env.folder.file(QStringLiteral("setup/vornik.ini"))));
     env.dialogs->answers << Dialogs::Yes;
     {
-        Tzapujckyf window(env.dm);
-        QVERIFY(window.formCreate(nullptr));
+        MainWindow window(env.dm);
+        QVERIFY(window.start(nullptr));
         // Written at once, before any close.
         QFile ini(env.folder.file(QStringLiteral("setup/vornik.ini")));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(ini.readAll().contains("lic=ano"));
     }
     env.dialogs->shown.clear();
-    Tzapujckyf again(env.dm);
-    QVERIFY(again.formCreate(nullptr));
+    MainWindow again(env.dm);
+    QVERIFY(again.start(nullptr));
     QCOMPARE(env.dialogs->shown.size(), 0); // asked once per settings folder
 }
 
@@ -202,8 +203,8 @@ void TestMainWindow::settingsRoundTrip()
     env.folder.writeText(QStringLiteral("setup/vornik.ini"),
                          "\xEF\xBB\xBF[setup]\r\nlic=ano\r\nmykey=kept\r\nzapdnu2spine=garbage\r\n[other]\r\nx=1\r\n");
     {
-        Tzapujckyf window(env.dm);
-        QVERIFY(window.formCreate(nullptr));
+        MainWindow window(env.dm);
+        QVERIFY(window.start(nullptr));
         window.show();
         SettingsPages& p = window.settingsPages();
         QCOMPARE(p.zapdnuspine[2]->value(), 14); // a garbled value falls back to its default
@@ -237,8 +238,8 @@ void TestMainWindow::settingsSharedThroughDatabase()
     auto restoreTemp = qScopeGuard([] { qunsetenv("TMPDIR"); });
     Env env;
     {
-        Tzapujckyf window(env.dm);
-        QVERIFY(window.formCreate(nullptr));
+        MainWindow window(env.dm);
+        QVERIFY(window.start(nullptr));
         window.show();
         window.settingsPages().setuptodbchb->setChecked(true);
         window.settingsPages().pracovnicim->setPlainText(QStringLiteral("Jana"));
@@ -251,8 +252,8 @@ void TestMainWindow::settingsSharedThroughDatabase()
     QDir(env.folder.file(QStringLiteral("setup"))).removeRecursively();
     QDir().mkpath(env.folder.file(QStringLiteral("setup")));
     env.folder.writeText(QStringLiteral("extra.ini"), "[setup]\r\nsetupfromdbchb=1\r\n");
-    Tzapujckyf again(env.dm);
-    QVERIFY(again.formCreate(nullptr));
+    MainWindow again(env.dm);
+    QVERIFY(again.start(nullptr));
     QCOMPARE(env.dialogs->shown.size(), 0); // the terms were accepted in the restored vornik.ini
     QCOMPARE(again.settingsPages().pracovnicim->toPlainText(), QStringLiteral("Jana"));
     QCOMPARE(again.settingsPages().nazevfirmyle->text(), QStringLiteral("Půjčovna s.r.o."));

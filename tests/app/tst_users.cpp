@@ -1,11 +1,11 @@
 #include "AppTestEnv.h"
+#include "DataModule.h"
 #include "DatabaseStartup.h"
 #include "LoginDecision.h"
+#include "LoginDialog.h"
 #include "ScriptedDialogs.h"
 #include "SettingsPages.h"
-#include "Tdm.h"
 #include "TestEnv.h"
-#include "Tloginf.h"
 #include "Users.h"
 #include "UsersPage.h"
 
@@ -74,7 +74,7 @@ void TestUsers::login()
     QFETCH(bool, error51);
     Env env;
     QVERIFY(env.ok);
-    Tloginf login(env.dm);
+    LoginDialog login(env.dm);
     login.show();
     login.jmenole->setText(name);
     login.heslole->setText(password);
@@ -87,8 +87,8 @@ void TestUsers::login()
         QCOMPARE(env.dialogs->shown.at(0).icon, Dialogs::Icon::Error);
     }
     if (success) {
-        QCOMPARE(env.dm.globals().typ, Users::Administrator);
-        QCOMPARE(env.dm.globals().uzid, 1);
+        QCOMPARE(env.dm.globals().userType, Users::Administrator);
+        QCOMPARE(env.dm.globals().userId, 1);
         QCOMPARE(env.dm.globals().firstname, QStringLiteral("John"));
     }
 }
@@ -96,7 +96,7 @@ void TestUsers::login()
 void TestUsers::enterMovesFocusToButton()
 {
     Env env;
-    Tloginf login(env.dm);
+    LoginDialog login(env.dm);
     login.show();
     QApplication::setActiveWindow(&login);
     login.jmenole->setFocus();
@@ -230,27 +230,27 @@ void TestUsers::decisionAtStart()
 {
     Env env;
     {
-        Tloginf login(env.dm);
+        LoginDialog login(env.dm);
         QVERIFY(LoginDecision::run(env.dm, {false, false}, login));
-        QCOMPARE(env.dm.globals().typ, Users::LoginOff);
-        QCOMPARE(env.dm.globals().jmeno, QStringLiteral("admin"));
-        QCOMPARE(env.dm.globals().uzid, 1);
+        QCOMPARE(env.dm.globals().userType, Users::LoginOff);
+        QCOMPARE(env.dm.globals().userName, QStringLiteral("admin"));
+        QCOMPARE(env.dm.globals().userId, 1);
     }
     // Remembered login: the fields come filled in; a click logs in; the values are written back.
     env.folder.writeText(QStringLiteral("extra.ini"), "[setup]\r\njmenole=admin\r\nheslole=907318\r\n");
     {
-        Tloginf login(env.dm);
+        LoginDialog login(env.dm);
         QTimer::singleShot(50, &login, [&] {
             QCOMPARE(login.jmenole->text(), QStringLiteral("admin"));
             login.heslole->setText(QStringLiteral("907318"));
             login.prihlasitb->click();
         });
         QVERIFY(LoginDecision::run(env.dm, {true, true}, login));
-        QCOMPARE(env.dm.globals().typ, Users::Administrator);
+        QCOMPARE(env.dm.globals().userType, Users::Administrator);
     }
     // Without remembering, the fields start empty; closing the window without a login ends the program.
     {
-        Tloginf login(env.dm);
+        LoginDialog login(env.dm);
         QTimer::singleShot(50, &login, [&] {
             QCOMPARE(login.jmenole->text(), QString());
             login.jmenole->setText(QStringLiteral("nobody"));

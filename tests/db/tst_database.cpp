@@ -62,8 +62,8 @@ void TestDatabaseLayer::freshDatabase()
     QFETCH(QString, engine);
     Fixture f(engine);
     QCOMPARE(f.db.currentDatabase(), f.name);
-    QVERIFY(f.db.databazeexistuje(f.name));
-    QVERIFY(!f.db.databazeexistuje(f.name.toUpper()));
+    QVERIFY(f.db.databaseExists(f.name));
+    QVERIFY(!f.db.databaseExists(f.name.toUpper()));
 
     // Exactly the two default users, "admin" first, with the time they were added.
     QSqlQuery users = f.db.exec(
@@ -80,12 +80,12 @@ void TestDatabaseLayer::freshDatabase()
 
     for (const char* table : {"loans", "loanthings", "loanattachments", "devices", "devicesattachments", "contacts",
                               "contactattachments", "users", "files"})
-        QVERIFY2(f.db.tabulkaexistuje(QLatin1String(table)), table);
+        QVERIFY2(f.db.tableExists(QLatin1String(table)), table);
     for (const char* column : {"loanlog", "counter", "ownnumber", "things", "returned", "mileage0"})
-        QVERIFY2(f.db.poleexistuje(QLatin1String(column), QStringLiteral("loans")), column);
-    QVERIFY(f.db.poleexistuje(QStringLiteral("alertdays"), QStringLiteral("devices")));
-    QVERIFY(f.db.poleexistuje(QStringLiteral("contacttype"), QStringLiteral("contacts")));
-    QVERIFY(!f.db.poleexistuje(QStringLiteral("nosuch"), QStringLiteral("loans")));
+        QVERIFY2(f.db.columnExists(QLatin1String(column), QStringLiteral("loans")), column);
+    QVERIFY(f.db.columnExists(QStringLiteral("alertdays"), QStringLiteral("devices")));
+    QVERIFY(f.db.columnExists(QStringLiteral("contacttype"), QStringLiteral("contacts")));
+    QVERIFY(!f.db.columnExists(QStringLiteral("nosuch"), QStringLiteral("loans")));
 
     // The devices columns come in their fixed order: exports list them that way.
     QSqlQuery devices = f.db.exec(QStringLiteral("select * from devices"));
@@ -116,7 +116,7 @@ void TestDatabaseLayer::upgradeOldLoans()
 
     SchemaUpgrade::upgradeLoans(f.db);
     for (const char* column : {"loanlog", "counter", "ownnumber", "things"})
-        QVERIFY2(f.db.poleexistuje(QLatin1String(column), QStringLiteral("loans")), column);
+        QVERIFY2(f.db.columnExists(QLatin1String(column), QStringLiteral("loans")), column);
     QCOMPARE(f.column(QStringLiteral("select counter from loans order by id")),
              (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
     f.db.exec(QStringLiteral("insert into loans(id, customer) values (3, 'c')"));
@@ -176,7 +176,7 @@ void TestDatabaseLayer::repairIdentity()
         SchemaUpgrade::repairIdentities(f.db);
         QCOMPARE(f.insertLoan(QStringLiteral("next")), qint64(4));
     }
-    QCOMPARE(f.db.verzesqlserveru(), 3000);
+    QCOMPARE(f.db.serverVersion(), 3000);
 }
 
 void TestDatabaseLayer::ownKeyWhileAnotherInserts()
@@ -218,9 +218,9 @@ void TestDatabaseLayer::catalogueLookupsAreBound()
     QFETCH(QString, engine);
     Fixture f(engine);
     // Names with quotes are looked up as they are, never pasted into the statement.
-    QVERIFY(!f.db.tabulkaexistuje(QStringLiteral("loans' or '1'='1")));
-    QVERIFY(!f.db.poleexistuje(QStringLiteral("id' or '1'='1"), QStringLiteral("loans")));
-    QVERIFY(f.db.tabulkaexistuje(QStringLiteral("loans")));
+    QVERIFY(!f.db.tableExists(QStringLiteral("loans' or '1'='1")));
+    QVERIFY(!f.db.columnExists(QStringLiteral("id' or '1'='1"), QStringLiteral("loans")));
+    QVERIFY(f.db.tableExists(QStringLiteral("loans")));
 }
 
 void TestDatabaseLayer::failedCreationLeavesNothing_data()
@@ -247,7 +247,7 @@ void TestDatabaseLayer::failedCreationLeavesNothing()
     db.open(TestDatabase::serverOf(engine));
     const QString name = TestEnv::uniqueDatabaseName();
     QVERIFY_THROWS_EXCEPTION(DbError, db.createDatabase(name, folder.file(QStringLiteral("broken.sql"))));
-    QVERIFY(!db.databazeexistuje(name));
+    QVERIFY(!db.databaseExists(name));
     QVERIFY(db.onMaintenanceDatabase());
     QVERIFY(!QFile::exists(folder.file(name + QStringLiteral(".sqlite"))));
     QVERIFY(!QFile::exists(folder.file(name + QStringLiteral(".sqlite.part"))));
@@ -318,9 +318,9 @@ void TestDatabaseLayer::prikazRollsBack()
 {
     QFETCH(QString, engine);
     Fixture f(engine);
-    QVERIFY_THROWS_EXCEPTION(DbError, f.db.prikaz(QStringLiteral("insert into nosuchtable values (1)")));
+    QVERIFY_THROWS_EXCEPTION(DbError, f.db.execCommand(QStringLiteral("insert into nosuchtable values (1)")));
     // The connection is usable again at once.
-    f.db.prikaz(QStringLiteral("insert into loans(customer) values ('after')"));
+    f.db.execCommand(QStringLiteral("insert into loans(customer) values ('after')"));
     QCOMPARE(f.column(QStringLiteral("select count(*) from loans")), QStringList{QStringLiteral("1")});
 }
 

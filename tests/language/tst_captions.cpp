@@ -1,4 +1,5 @@
 #include "CaptionApplier.h"
+#include "DataModule.h"
 #include "LangFlagsCombo.h"
 #include "LanguageCreatorDialog.h"
 #include "LanguageEditorDialog.h"
@@ -7,7 +8,6 @@
 #include "Lexicon.h"
 #include "LngToolWindows.h"
 #include "ScriptedDialogs.h"
-#include "Tdm.h"
 #include "TestEnv.h"
 
 #include <QAction>
@@ -375,7 +375,7 @@ void TestCaptions::shippedEnglishCaptionsEveryKnownWindow()
 {
     const auto english = LanguageFileFormat::load(TestEnv::resourcesDir() + QStringLiteral("setup/lng/english.lng"));
     QVERIFY(english);
-    Tdm dm;
+    DataModule dm;
     std::vector<std::unique_ptr<QWidget>> windows;
     for (const ToolWindow& known : lngToolWindows())
         windows.emplace_back(known.create(dm));

@@ -159,8 +159,8 @@ void TestLanguageFile::scannerFindsTranslatableTexts_data()
         << QStringList{"Foo|a", "Bar|bc"};
     QTest::newRow("translate and noop")
         << QStringLiteral("x = QCoreApplication::translate(\"Database\", \"Schéma %1 je prázdné.\").arg(f);\n"
-                          "const char* t[] = {QT_TRANSLATE_NOOP(\"Tzapujckyf\", \"nová zápůjčka\")};\n")
-        << QStringList{"Database|Schéma %1 je prázdné.", "Tzapujckyf|nová zápůjčka"};
+                          "const char* t[] = {QT_TRANSLATE_NOOP(\"MainWindow\", \"nová zápůjčka\")};\n")
+        << QStringList{"Database|Schéma %1 je prázdné.", "MainWindow|nová zápůjčka"};
     QTest::newRow("file with its own tr")
         << QStringLiteral("namespace {\nQString tr(const char* text)\n{\n    return QCoreApplication::translate("
                           "\"SettingsPages\", text);\n}\n}\nvoid SettingsPages::build()\n{\n    tr(\"barvy\");\n}\n")

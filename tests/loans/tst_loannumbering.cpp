@@ -111,7 +111,8 @@ void TestLoanNumbering::logAndSaves()
         clock.setNow(clock.now().addSecs(60));
         r.loanlog = LoanLog::append(r.loanlog, LoanLog::entry(QStringLiteral("upravil:"), QStringLiteral("eva")));
         r.ownnumber = loan.label;
-        LoanRecord::save(f.db, r, QString());
+        r.things = QString(); // a loan without items
+        LoanRecord::save(f.db, r);
     }
     Clock::install(nullptr);
     LoanRecord back;
@@ -123,6 +124,17 @@ void TestLoanNumbering::logAndSaves()
     QCOMPARE(back.note, QStringLiteral("poznámka"));
     QCOMPARE(back.dateto, 45657.5);
     QCOMPARE(back.ownnumber, QString::number(loan.id));
+    // Nothing typed is stored as an empty text, never as NULL, from the insert on and after a save.
+    const auto fresh = LoanNumbering::createLoan(f.db, {}, created);
+    for (const qint64 id : {fresh.id, loan.id}) {
+        QCOMPARE(
+            f.db.scalar(QStringLiteral("select count(*) from loans where id=:pid and (customer is null or "
+                                       "statusbefore is null or statusafter is null or person1 is null or "
+                                       "person2 is null or accessories is null or note is null or things is null)"),
+                        {{QStringLiteral("pid"), id}})
+                .toInt(),
+            0);
+    }
 }
 
 void TestLoanNumbering::itemsSummary()

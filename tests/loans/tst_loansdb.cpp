@@ -3,6 +3,7 @@
 #include "Lexicon.h"
 #include "LikeCondition.h"
 #include "LoanDeletion.h"
+#include "LoanFields.h"
 #include "LoanSearch.h"
 #include "LoansFixture.h"
 #include "ScriptedDialogs.h"
@@ -87,18 +88,18 @@ void TestLoansDb::statementText()
 {
     const QStringList words{"A", "B"};
     const QStringList columns{"id", "customer", "bad name"};
-    QCOMPARE(LoanSearch::podlezapujcekStatement(words, columns, ConnectionInfo::Engine::SQLite),
+    QCOMPARE(LoanSearch::allWordsStatement(words, columns, ConnectionInfo::Engine::SQLite),
              QStringLiteral("select * from loans where (id like '%A%' escape '!' or customer like '%A%' escape '!')"
                             " AND (id like '%B%' escape '!' or customer like '%B%' escape '!') order by dateto DESC"));
-    QCOMPARE(LoanSearch::podlezapujcekStatement({"x"}, {"id"}, ConnectionInfo::Engine::PostgreSQL),
+    QCOMPARE(LoanSearch::allWordsStatement({"x"}, {"id"}, ConnectionInfo::Engine::PostgreSQL),
              QStringLiteral("select * from loans where (id::text ilike E'%x%' escape E'!') order by dateto DESC"));
     QCOMPARE(LoanSearch::thingsStatement({"a", "b"}, ConnectionInfo::Engine::SQLite),
              QStringLiteral("select borrowedid from loanthings where description like '%a%' escape '!' and "
                             "description like '%b%' escape '!'"));
-    QCOMPARE(LoanSearch::podlezapujcekStatement({}, columns, ConnectionInfo::Engine::SQLite), QString());
+    QCOMPARE(LoanSearch::allWordsStatement({}, columns, ConnectionInfo::Engine::SQLite), QString());
 
-    QCOMPARE(LoanSearch::words("  a  b "), (QStringList{"a", "", "b"}));
-    QCOMPARE(LoanSearch::words("   "), QStringList());
+    QCOMPARE(SearchStatement::words("  a  b "), (QStringList{"a", "", "b"}));
+    QCOMPARE(SearchStatement::words("   "), QStringList());
     QCOMPARE(LikeCondition::containsPattern("1!0%_"), QStringLiteral("%1!!0!%!_%"));
     QCOMPARE(LikeCondition::literal("O'B\\", ConnectionInfo::Engine::SQLite), QStringLiteral("'O''B\\'"));
     QCOMPARE(LikeCondition::literal("O'B\\", ConnectionInfo::Engine::PostgreSQL), QStringLiteral("E'O''B\\\\'"));
@@ -138,8 +139,7 @@ void TestLoansDb::searchLoans()
     QFETCH(QString, text);
     QFETCH(QString, ids);
     LoansFixture& f = searchFixture(engine);
-    const QString sql =
-        LoanSearch::podlezapujcekStatement(LoanSearch::words(text), LoanSearch::loanColumns(), f.db.engine());
+    const QString sql = LoanSearch::allWordsStatement(SearchStatement::words(text), LoanFields::names(), f.db.engine());
     QCOMPARE(idText(f.ids(sql), false), ids);
     QCOMPARE(f.count("select count(*) from loans"), 6);
     // A title click on the search result keeps the search and changes only the order.
@@ -172,7 +172,7 @@ void TestLoansDb::searchThings()
     QFETCH(QString, text);
     QFETCH(QString, ids);
     LoansFixture& f = searchFixture(engine);
-    const QString sql = LoanSearch::podleveciStatement(f.db, LoanSearch::words(text));
+    const QString sql = LoanSearch::byItemsStatement(f.db, SearchStatement::words(text));
     QCOMPARE(idText(f.ids(sql), true), ids);
     if (ids.isEmpty())
         QCOMPARE(sql, QStringLiteral("select * from loans where id<0"));
@@ -221,7 +221,7 @@ void TestLoansDb::deletionAction()
     const qint64 id = f.loan({{"customer", "c"}, {"ownnumber", "Z-7"}});
 
     dialogs.answers.enqueue(Dialogs::No);
-    QVERIFY(!LoanDeletion::zaptrvaleodstranitaExecute(f.db, dialogs, lexicon, id, "Z-7"));
+    QVERIFY(!LoanDeletion::deleteCurrent(f.db, dialogs, lexicon, id, "Z-7"));
     QCOMPARE(f.count("select count(*) from loans"), 1);
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.at(0).caption, QStringLiteral("otázka"));
@@ -231,7 +231,7 @@ void TestLoansDb::deletionAction()
 
     f.db.exec("drop table loanthings");
     dialogs.answers.enqueue(Dialogs::Yes);
-    QVERIFY(!LoanDeletion::zaptrvaleodstranitaExecute(f.db, dialogs, lexicon, id, "Z-7"));
+    QVERIFY(!LoanDeletion::deleteCurrent(f.db, dialogs, lexicon, id, "Z-7"));
     QCOMPARE(dialogs.shown.last().caption, QStringLiteral("chyba"));
     QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Error);
     QVERIFY(dialogs.shown.last().text.startsWith(QStringLiteral("Chyba během odstraňování záznamu.: ")));
@@ -239,7 +239,7 @@ void TestLoansDb::deletionAction()
 
     f.db.exec("create table loanthings (id integer primary key, borrowedid integer, description text)");
     dialogs.answers.enqueue(Dialogs::Yes);
-    QVERIFY(LoanDeletion::zaptrvaleodstranitaExecute(f.db, dialogs, lexicon, id, "Z-7"));
+    QVERIFY(LoanDeletion::deleteCurrent(f.db, dialogs, lexicon, id, "Z-7"));
     QCOMPARE(f.count("select count(*) from loans"), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "DayNumber.h"
 #include "Lexicon.h"
+#include "LoanFields.h"
 #include "LoansFixture.h"
 #include "LoansModel.h"
 #include "LocaleFormats.h"
@@ -155,7 +156,7 @@ void TestLoansModel::cells()
     model.setLexicon(&lexicon);
     QVERIFY(model.setStatement("select * from loans order by id"));
 
-    const QStringList fields = LoansModel::gridColumns();
+    const QStringList fields = LoanFields::gridColumns();
     QCOMPARE(model.columnCount(), fields.size());
     auto col = [&](const QString& field) { return int(fields.indexOf(field)); };
     auto cell = [&](int row, const QString& field, int role = Qt::DisplayRole) {

@@ -85,27 +85,27 @@ void TestGridLayout::columnsRoundTripByName()
     header->resizeSection(1, 222);
     header->resizeSection(2, 77);
     header->setSectionHidden(2, true);
-    QVERIFY(GridLayout::save(&view, "Tzapujckyf", "zjvdbgrid"));
-    QCOMPARE(storedNames("Tzapujckyf", "zjvdbgrid"), (QStringList{"note", "id", "customer", "dateto(hidden)"}));
+    QVERIFY(GridLayout::save(&view, "MainWindow", "zjvdbgrid"));
+    QCOMPARE(storedNames("MainWindow", "zjvdbgrid"), (QStringList{"note", "id", "customer", "dateto(hidden)"}));
 
     // Another statement: other order, a column less, one more, a name in other case, titles translated.
     auto other = modelOf({"dateto", "extra", "customer", "ID"});
     QTableView second;
     second.setModel(other.get());
-    QVERIFY(GridLayout::restore(&second, "Tzapujckyf", "zjvdbgrid"));
+    QVERIFY(GridLayout::restore(&second, "MainWindow", "zjvdbgrid"));
     QCOMPARE(visualNames(second), (QStringList{"ID", "customer", "dateto(hidden)", "extra"}));
     QCOMPARE(widthOf(second, "customer"), 222);
 
     // Saving from it keeps what it could not show ("note") in its old place.
     second.horizontalHeader()->setSectionHidden(2, true); // customer hidden now: its width is kept
-    QVERIFY(GridLayout::save(&second, "Tzapujckyf", "zjvdbgrid"));
-    QCOMPARE(storedNames("Tzapujckyf", "zjvdbgrid"),
+    QVERIFY(GridLayout::save(&second, "MainWindow", "zjvdbgrid"));
+    QCOMPARE(storedNames("MainWindow", "zjvdbgrid"),
              (QStringList{"note", "ID", "customer(hidden)", "dateto(hidden)", "extra"}));
 
     auto again = modelOf({"id", "customer", "dateto", "note"});
     QTableView third;
     third.setModel(again.get());
-    QVERIFY(GridLayout::restore(&third, "Tzapujckyf", "zjvdbgrid"));
+    QVERIFY(GridLayout::restore(&third, "MainWindow", "zjvdbgrid"));
     QCOMPARE(visualNames(third), (QStringList{"note", "id", "customer(hidden)", "dateto(hidden)"}));
     third.horizontalHeader()->showSection(1);
     QCOMPARE(widthOf(third, "customer"), 222);
@@ -113,7 +113,7 @@ void TestGridLayout::columnsRoundTripByName()
     // Other grids and windows are not touched; an unknown grid restores nothing.
     QTableView untouched;
     untouched.setModel(again.get());
-    QVERIFY(!GridLayout::restore(&untouched, "Tzapujckyf", "uzivateletable"));
+    QVERIFY(!GridLayout::restore(&untouched, "MainWindow", "uzivateletable"));
     QCOMPARE(visualNames(untouched), (QStringList{"id", "customer", "dateto", "note"}));
 }
 
@@ -134,13 +134,13 @@ void TestGridLayout::queryModelFieldNames()
         view.setModel(&model);
         view.horizontalHeader()->moveSection(2, 0);
         view.horizontalHeader()->resizeSection(1, 150);
-        QVERIFY(GridLayout::save(&view, "Tzapujckyf", "zjvdbgrid"));
+        QVERIFY(GridLayout::save(&view, "MainWindow", "zjvdbgrid"));
 
         QSqlQueryModel narrower;
         narrower.setQuery(QSqlQuery(QStringLiteral("select 'x' as customer, 3 as extra, 1 as id"), db));
         QTableView other;
         other.setModel(&narrower);
-        QVERIFY(GridLayout::restore(&other, "Tzapujckyf", "zjvdbgrid"));
+        QVERIFY(GridLayout::restore(&other, "MainWindow", "zjvdbgrid"));
         QCOMPARE(visualNames(other), (QStringList{"id", "customer", "extra"}));
         QCOMPARE(widthOf(other, "customer"), 150);
     }
@@ -191,12 +191,12 @@ void TestGridLayout::resetWidths()
     view.horizontalHeader()->resizeSection(0, 20);
     view.horizontalHeader()->resizeSection(2, 70);
     view.horizontalHeader()->setSectionHidden(2, true);
-    QVERIFY(GridLayout::save(&view, "Tzapujckyf", "zjvdbgrid"));
-    QVERIFY(GridLayout::resetWidths(&view, "Tzapujckyf", "zjvdbgrid"));
+    QVERIFY(GridLayout::save(&view, "MainWindow", "zjvdbgrid"));
+    QVERIFY(GridLayout::resetWidths(&view, "MainWindow", "zjvdbgrid"));
     QVERIFY(widthOf(view, "a") > 200); // fits its long text now
     GridLayoutStore store;
     store.load();
-    const QList<GridColumn> stored = store.columns("Tzapujckyf", "zjvdbgrid");
+    const QList<GridColumn> stored = store.columns("MainWindow", "zjvdbgrid");
     QCOMPARE(stored.size(), 3);
     QCOMPARE(stored[0].width, widthOf(view, "a"));
     QCOMPARE(stored[2], (GridColumn{"c", 0, false})); // back to the default width when shown again
@@ -207,21 +207,21 @@ void TestGridLayout::windowPlacement()
     TestProgramFolder folder;
     QWidget window;
     window.setGeometry(100, 120, 400, 300);
-    QVERIFY(WindowPlacement::save(&window, "Tzapujckaf"));
+    QVERIFY(WindowPlacement::save(&window, "LoanCardDialog"));
     QWidget again;
-    QVERIFY(WindowPlacement::restore(&again, "Tzapujckaf"));
+    QVERIFY(WindowPlacement::restore(&again, "LoanCardDialog"));
     QCOMPARE(again.geometry(), QRect(100, 120, 400, 300));
     QVERIFY(!again.isMaximized());
 
     window.showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(WindowPlacement::save(&window, "Tzapujckyf"));
+    QVERIFY(WindowPlacement::save(&window, "MainWindow"));
     GridLayoutStore store;
     store.load();
-    QVERIFY(store.placement("Tzapujckyf"));
-    QCOMPARE(*store.placement("Tzapujckyf"), (WindowGeometry{QRect(100, 120, 400, 300), true}));
+    QVERIFY(store.placement("MainWindow"));
+    QCOMPARE(*store.placement("MainWindow"), (WindowGeometry{QRect(100, 120, 400, 300), true}));
     QWidget maximised;
-    QVERIFY(WindowPlacement::restore(&maximised, "Tzapujckyf"));
+    QVERIFY(WindowPlacement::restore(&maximised, "MainWindow"));
     maximised.show();
     QVERIFY(maximised.isMaximized());
 

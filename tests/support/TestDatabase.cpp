@@ -16,7 +16,7 @@ TestDatabase::~TestDatabase()
 {
     try {
         db.use(QString());
-        if (db.databazeexistuje(name))
+        if (db.databaseExists(name))
             db.dropDatabase(name);
     } catch (const DbError& e) {
         qWarning() << "cleanup:" << e.message();

@@ -2,19 +2,19 @@
 
 #include "AppPaths.h"
 #include "ConnectionDialog.h"
-#include "Tdm.h"
-#include "Tloginf.h"
-#include "Tuvodnif.h"
-#include "Tzapujckaf.h"
-#include "Tzapujckyf.h"
+#include "DataModule.h"
+#include "LoanCardDialog.h"
+#include "LoginDialog.h"
+#include "MainWindow.h"
+#include "SplashScreen.h"
 
 QList<ToolWindow> lngToolWindows()
 {
     // Only the constructors run: no database, no start-up sequence.
     return {
-        {QStringLiteral("zapujckyf"), [](Tdm& dm) { return new Tzapujckyf(dm); }},
-        {QStringLiteral("zapujckaf"), [](Tdm& dm) { return new Tzapujckaf(dm); }},
-        {QStringLiteral("loginf"), [](Tdm& dm) { return new Tloginf(dm); }},
-        {QStringLiteral("connectiondialog"), [](Tdm&) { return new ConnectionDialog(AppPaths::udlFile()); }},
+        {QStringLiteral("zapujckyf"), [](DataModule& dm) { return new MainWindow(dm); }},
+        {QStringLiteral("zapujckaf"), [](DataModule& dm) { return new LoanCardDialog(dm); }},
+        {QStringLiteral("loginf"), [](DataModule& dm) { return new LoginDialog(dm); }},
+        {QStringLiteral("connectiondialog"), [](DataModule&) { return new ConnectionDialog(AppPaths::udlFile()); }},
     };
 }

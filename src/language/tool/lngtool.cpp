@@ -3,13 +3,13 @@
 // merges whatever a language file lacks into it; existing translations are never changed.
 
 #include "CaptionApplier.h"
+#include "DataModule.h"
 #include "LanguageEngine.h"
 #include "LanguageFileFormat.h"
 #include "LanguageMerge.h"
 #include "Lexicon.h"
 #include "LngToolWindows.h"
 #include "SourceTextScanner.h"
-#include "Tdm.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -51,7 +51,7 @@ QStringList lexiconDesign()
 }
 
 // Creates the named windows (all when none is named); the captions of every window that exists then.
-std::optional<QMap<QString, QString>> windowCaptions(Tdm& dm, const QStringList& names, QString* error)
+std::optional<QMap<QString, QString>> windowCaptions(DataModule& dm, const QStringList& names, QString* error)
 {
     const QList<ToolWindow> known = lngToolWindows();
     QList<QWidget*> created;
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         return args.isEmpty() ? 2 : 0;
     }
     const QString command = args.takeFirst();
-    Tdm dm;
+    DataModule dm;
     QString error;
 
     if (command == QLatin1String("windows")) {

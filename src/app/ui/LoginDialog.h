@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class DataModule;
+
+// The login window. Closing it without a valid login means the program ends.
+class LoginDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit LoginDialog(DataModule& dm, QWidget* parent = nullptr);
+
+    QLineEdit* jmenole;
+    QLineEdit* heslole;
+    QPushButton* prihlasitb;
+
+    // True when the fields hold a name and password that match the logged-in user.
+    bool loggedIn() const;
+    void prihlasitbClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    DataModule& m_dm;
+};

@@ -1,0 +1,102 @@
+// The main window's loan operations: new loan, open, own counter and own number.
+#include "MainWindow.h"
+#include "SettingsPages.h"
+
+#include "ColorSwatch.h"
+#include "DataModule.h"
+#include "ListView.h"
+#include "LoanCardDialog.h"
+#include "LoanNumbering.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableView>
+
+LoanCardDialog::Context MainWindow::loanCardContext() const
+{
+    LoanCardDialog::Context context;
+    context.numbering = {m_settings->ciselnaradale->text(), m_settings->vlastnipocitadlochb->isChecked()};
+    context.presetDueDate = m_settings->defaultborrowdayschb->isChecked();
+    context.defaultDays = m_settings->defaultborrowdaysjvs->value();
+    for (const QString& line : m_settings->pracovnicim->toPlainText().split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            context.staff << line.trimmed();
+    }
+    context.colours = currentColours();
+    return context;
+}
+
+qint64 MainWindow::currentLoanId() const
+{
+    // Nothing chosen yet counts as no loan, not as the first row.
+    return m_grid->currentIndex().isValid() ? m_list->currentKey() : 0;
+}
+
+void MainWindow::newLoan()
+{
+    if (!m_card)
+        return;
+    m_card->setContext(loanCardContext());
+    const qint64 id = m_card->newLoan();
+    if (id == 0)
+        return;
+    m_card->exec();
+    afterCard(id);
+}
+
+void MainWindow::openLoan()
+{
+    if (!m_card || m_list->rowCount() == 0)
+        return;
+    const qint64 id = m_list->currentKey();
+    m_card->setContext(loanCardContext());
+    if (!m_card->openLoan(id))
+        return;
+    m_card->exec();
+    afterCard(id);
+}
+
+void MainWindow::afterCard(qint64 id)
+{
+    refreshLoans();
+    positionOn(id);
+    m_list->updateRowStatus();
+}
+
+void MainWindow::positionOn(qint64 id)
+{
+    m_list->positionOn(id);
+}
+
+void MainWindow::setOwnCounter()
+{
+    if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(157)))
+        return;
+    if (!LoanNumbering::nastavcounterval(m_dm.db(), m_settings->vlastnipocitadlospine->value()))
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(158));
+}
+
+void MainWindow::editOwnNumber()
+{
+    const qint64 id = currentLoanId();
+    if (id == 0)
+        return;
+    if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(159), Dialogs::Icon::Warning))
+        return;
+    const QString current = m_list->currentValue(QStringLiteral("ownnumber")).toString();
+    const auto text = m_dm.dialogs().inputText(m_dm.lex(160), m_dm.lex(111), current);
+    if (!text)
+        return;
+    try {
+        if (LoanNumbering::changeOwnNumber(m_dm.db(), id, *text)) {
+            refreshLoans();
+            positionOn(id);
+        }
+    } catch (const DbError& e) {
+        m_dm.reportError(e.message());
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+class QProgressBar;
+
+// The splash window shown while the windows are created.
+class SplashScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SplashScreen(QWidget* parent = nullptr);
+    void setProgress(int percent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QProgressBar* m_pb1;
+};

@@ -1,0 +1,80 @@
+#include "Startup.h"
+
+#include "CaptionApplier.h"
+#include "DataModule.h"
+#include "DesktopShell.h"
+#include "LoginDecision.h"
+#include "LoginDialog.h"
+#include "MainWindow.h"
+#include "QtDialogs.h"
+#include "SplashScreen.h"
+#include "UnixSignals.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Windows that later versions fill; they exist from the start under their names, as every window does.
+std::unique_ptr<QDialog> placeholderWindow(const char* name, QWidget* parent)
+{
+    auto window = std::make_unique<QDialog>(parent);
+    window->setObjectName(QLatin1String(name));
+    return window;
+}
+
+} // namespace
+
+namespace Startup {
+
+int run()
+{
+    DataModule dm;
+    dm.setDialogs(std::make_unique<QtDialogs>());
+    dm.setShell(std::make_unique<DesktopShell>());
+
+    auto splash = std::make_unique<SplashScreen>();
+    splash->show();
+    splash->setProgress(0);
+
+    // Windows are captioned in the current language as they are made, and again at every change.
+    auto* captions = new CaptionApplier(dm.language(), &dm);
+    captions->setAutoApply(true);
+
+    MainWindow main(dm);
+    // Ending by the desktop session (SIGTERM) closes the main window like the user would; during the start
+    // it ends the start, keeping what was read so far.
+    UnixSignals::closeOnTermination(&main);
+    if (!main.start(splash.get()))
+        return 1;
+    std::vector<std::unique_ptr<QDialog>> windows;
+    for (const char* name : {"Form1"})
+        windows.push_back(placeholderWindow(name, &main));
+    LoanCardDialog card(dm, &main);
+    main.setLoanCard(&card);
+    for (const char* name :
+         {"prilohyzapujckaf", "devicef", "deviceatf", "importf", "adresarf", "adresaf", "prilohyzakaznikf"})
+        windows.push_back(placeholderWindow(name, &main));
+    splash.reset();
+    captions->applyAll();
+
+    LoginDialog login(dm);
+    const MainSettings settings = main.currentSettings();
+    if (UnixSignals::terminationRequested() ||
+        !LoginDecision::run(dm, {settings.users, settings.pamatovatloginchb}, login)) {
+        main.saveSession();
+        return 0;
+    }
+
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &main, &MainWindow::saveSession);
+    main.show();
+    if (UnixSignals::terminationRequested()) {
+        main.saveSession();
+        return 0;
+    }
+    return QApplication::exec();
+}
+
+} // namespace Startup
