@@ -31,7 +31,7 @@ int loanBand(double dateto, double returned, const std::array<int, LoanColours::
     return band;
 }
 
-QColor getbarvazapujcky(double dateto, double returned, const LoanColours& colours, const QDateTime& now)
+QColor loanColour(double dateto, double returned, const LoanColours& colours, const QDateTime& now)
 {
     const int band = loanBand(dateto, returned, colours.thresholds, now);
     if (band == LoanBand::Returned)
@@ -41,7 +41,7 @@ QColor getbarvazapujcky(double dateto, double returned, const LoanColours& colou
     return LoanColours::toColor(colours.bands[band]);
 }
 
-QColor getbarvazapujcky(double dateto, double returned, const LoanColours& colours)
+QColor loanColour(double dateto, double returned, const LoanColours& colours)
 {
-    return getbarvazapujcky(dateto, returned, colours, Clock::instance().now());
+    return loanColour(dateto, returned, colours, Clock::instance().now());
 }

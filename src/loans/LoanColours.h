@@ -33,5 +33,5 @@ int loanBand(double dateto, double returned, const std::array<int, LoanColours::
              const QDateTime& now);
 
 // The colour of a loan's row, now by the program's clock.
-QColor getbarvazapujcky(double dateto, double returned, const LoanColours& colours);
-QColor getbarvazapujcky(double dateto, double returned, const LoanColours& colours, const QDateTime& now);
+QColor loanColour(double dateto, double returned, const LoanColours& colours);
+QColor loanColour(double dateto, double returned, const LoanColours& colours, const QDateTime& now);

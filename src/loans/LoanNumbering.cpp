@@ -8,13 +8,13 @@
 
 namespace LoanNumbering {
 
-int counterval(Database& db)
+int counterValue(Database& db)
 {
     const QVariant counter = db.scalar(QStringLiteral("select counter from loans order by id desc limit 1"));
     return counter.isValid() ? counter.toInt() : 0;
 }
 
-bool nastavcounterval(Database& db, int value)
+bool setCounterValue(Database& db, int value)
 {
     try {
         const QVariant top = db.scalar(QStringLiteral("select id from loans order by id desc limit 1"));
@@ -31,7 +31,7 @@ bool nastavcounterval(Database& db, int value)
 NewLoan createLoan(Database& db, const Settings& settings, const QString& creationLogEntry)
 {
     Transaction transaction(db, Transaction::Lock::WriteLock, QStringLiteral("loans"));
-    const int current = counterval(db);
+    const int current = counterValue(db);
     const QVariant top = db.scalar(QStringLiteral("select id from loans order by id desc limit 1"));
     const qint64 highest = top.isValid() ? top.toLongLong() : 0;
 

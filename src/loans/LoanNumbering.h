@@ -16,9 +16,9 @@ struct Settings
 };
 
 // The counter of the loan with the highest id; 0 when there is no loan.
-int counterval(Database& db);
+int counterValue(Database& db);
 // Sets the counter of the loan with the highest id; false when there is no loan or the update fails.
-bool nastavcounterval(Database& db, int value);
+bool setCounterValue(Database& db, int value);
 
 struct NewLoan
 {

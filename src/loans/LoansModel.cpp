@@ -48,7 +48,7 @@ QColor LoansModel::rowColour(int row) const
     // A statement that leaves out the due date gives its rows no band.
     if (row < 0 || row >= rowCount() || fieldIndex(QStringLiteral("dateto")) < 0)
         return LoanColours::toColor(LoanColours::White);
-    return getbarvazapujcky(dayAt(row, QStringLiteral("dateto")), dayAt(row, QStringLiteral("returned")), m_colours);
+    return loanColour(dayAt(row, QStringLiteral("dateto")), dayAt(row, QStringLiteral("returned")), m_colours);
 }
 
 QVariant LoansModel::rowBackground(int row) const

@@ -49,7 +49,7 @@ std::span<const SettingKey<MainSettings>> MainSettings::table()
     return keys;
 }
 
-std::array<int, 6> MainSettings::zapdnu() const
+std::array<int, 6> MainSettings::thresholds() const
 {
     return {zapdnu0spine, zapdnu1spine, zapdnu2spine, zapdnu3spine, zapdnu4spine, zapdnu5spine};
 }

@@ -43,7 +43,7 @@ struct MainSettings
     unsigned zapsestdnus;
     unsigned zapvracenes;
 
-    std::array<int, 6> zapdnu() const;
+    std::array<int, 6> thresholds() const;
     std::array<unsigned, 7> bandColors() const; // zapnuladnus .. zapsestdnus
     bool licenceAccepted() const { return lic == QLatin1String("ano"); }
 

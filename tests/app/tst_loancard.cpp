@@ -204,12 +204,12 @@ void TestLoanCard::typedDate()
     Env env;
     env.dialogs->inputs << text;
     env.withCard("novaza", [&](LoanCardDialog& card) {
-        card.zadatrun1Click(); // no target yet: nothing happens
+        card.enterDateByHand(); // no target yet: nothing happens
         QCOMPARE(env.dialogs->shown.size(), 0);
         env.dialogs->inputs.clear();
         env.dialogs->inputs << text;
         card.setDateTarget(card.returnedzdtp);
-        card.zadatrun1Click();
+        card.enterDateByHand();
         QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(135));
         if (expected.isValid()) {
             QCOMPARE(card.returnedzdtp->dayNumber(), DayNumber::fromDateTime(expected));
@@ -219,7 +219,7 @@ void TestLoanCard::typedDate()
             QCOMPARE(env.dialogs->shown.size(), 2);
             QVERIFY(env.dialogs->shown.at(1).text.startsWith(env.dm.lex(104) + QLatin1Char(' ')));
         }
-        card.vymazat1Click();
+        card.clearDate();
         QVERIFY(card.returnedzdtp->isEmptyDate());
     });
 }
@@ -228,11 +228,11 @@ void TestLoanCard::customerUnassign()
 {
     Env env;
     env.withCard("novaza", [&](LoanCardDialog& card) {
-        card.customerzbsbClick(); // ".": nothing to ask
+        card.unlinkCustomer(); // ".": nothing to ask
         QCOMPARE(env.dialogs->shown.size(), 0);
         card.setCustomer(42, QStringLiteral("Firma s.r.o."));
         env.dialogs->answers << Dialogs::Yes;
-        card.customerzbsbClick();
+        card.unlinkCustomer();
         QCOMPARE(card.customerzb->text(), QStringLiteral(".."));
         QCOMPARE(card.customerzle->text(), QStringLiteral("Firma s.r.o."));
         card.setCustomer(42, QStringLiteral("Firma s.r.o."));

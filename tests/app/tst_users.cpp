@@ -124,7 +124,7 @@ void TestUsers::addEditStorno()
     pages.typecb->setCurrentIndex(2);
     pages.lastnamele->setText(QStringLiteral("Nováková"));
     pages.phonele->setText(QStringLiteral("603 123 456"));
-    page.adduserbClick();
+    page.saveUser();
     QCOMPARE(env.dialogs->shown.size(), 0);
     QCOMPARE(pages.usersdbgrid->model()->rowCount(), 3);
     QCOMPARE(pages.usersdbgrid->currentIndex().row(), 2);
@@ -140,14 +140,14 @@ void TestUsers::addEditStorno()
     QCOMPARE(pages.userpwle->text(), QStringLiteral("tajne"));
     QCOMPARE(pages.phonele->text(), QStringLiteral("603 123 456"));
     const QString id = pages.uzidl->text();
-    page.stornouserbClick();
+    page.cancelUserEdit();
     QCOMPARE(pages.usernamele->text(), QString());
     QCOMPARE(pages.uzidl->text(), id);
     QCOMPARE(pages.adduserb->text(), QStringLiteral("aktualizovat"));
     pages.usernamele->setText(QStringLiteral("eva2"));
     pages.userpwle->setText(QStringLiteral("nove"));
     pages.typecb->setCurrentIndex(1);
-    page.adduserbClick();
+    page.saveUser();
     QCOMPARE(env.dm.db().scalar(QStringLiteral("select count(*) from users")).toInt(), 3);
     QCOMPARE(env.dm.db().scalar(QStringLiteral("select username from users where userid=") + id).toString(),
              QStringLiteral("eva2"));
@@ -184,7 +184,7 @@ void TestUsers::validation()
     pages.usernamele->setText(name);
     pages.userpwle->setText(password);
     pages.typecb->setCurrentIndex(type);
-    page.adduserbClick();
+    page.saveUser();
     QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(lexicon)});
     QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(0));
     QCOMPARE(env.dm.db().scalar(QStringLiteral("select count(*) from users")).toInt(), 2);

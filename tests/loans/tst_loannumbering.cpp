@@ -67,15 +67,15 @@ void TestLoanNumbering::numbering()
     QFETCH(bool, oldLoans);
     Fixture f(engine);
     const LoanNumbering::Settings settings{prefix, ownCounter};
-    QCOMPARE(LoanNumbering::counterval(f.db), 0);
-    QVERIFY(!LoanNumbering::nastavcounterval(f.db, 7)); // no loan yet
+    QCOMPARE(LoanNumbering::counterValue(f.db), 0);
+    QVERIFY(!LoanNumbering::setCounterValue(f.db, 7)); // no loan yet
     if (oldLoans)
         f.db.exec(QStringLiteral("insert into loans(customer) values ('old1'), ('old2')"));
     if (setCounter >= 0) {
         LoanNumbering::createLoan(f.db, settings, QString());
         LoanNumbering::createLoan(f.db, settings, QString());
-        QVERIFY(LoanNumbering::nastavcounterval(f.db, setCounter));
-        QCOMPARE(LoanNumbering::counterval(f.db), setCounter);
+        QVERIFY(LoanNumbering::setCounterValue(f.db, setCounter));
+        QCOMPARE(LoanNumbering::counterValue(f.db), setCounter);
     }
     const LoanNumbering::NewLoan loan = LoanNumbering::createLoan(f.db, settings, QStringLiteral("log"));
     QTEST(loan.ownnumber, "ownnumber");

@@ -75,7 +75,7 @@ void TestLoanRules::bands()
     const double returnedDay = returned ? nowDay() - 1 : DayNumber::Empty;
     QCOMPARE(loanBand(dateto, returnedDay, colours.thresholds, now), band);
     const QColor expected = LoanColours::toColor(band == LoanBand::Returned ? colours.returned : colours.bands[band]);
-    QCOMPARE(getbarvazapujcky(dateto, returnedDay, colours), expected);
+    QCOMPARE(loanColour(dateto, returnedDay, colours), expected);
 }
 
 // Thresholds out of order: the tests run in band order and the last one that holds wins.

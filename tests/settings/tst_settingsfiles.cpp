@@ -95,7 +95,7 @@ void TestSettingsFiles::mainDefaultsAfterFirstClose()
     QCOMPARE(settings.lic, QStringLiteral("ne"));
     QVERIFY(!settings.licenceAccepted());
     QVERIFY(settings.bugsqlsrv2012);
-    QCOMPARE(settings.zapdnu(), (std::array<int, 6>{0, 7, 14, 32, 64, 128}));
+    QCOMPARE(settings.thresholds(), (std::array<int, 6>{0, 7, 14, 32, 64, 128}));
 }
 
 void TestSettingsFiles::mainRoundTrip()

@@ -40,7 +40,7 @@ LoginDialog::LoginDialog(DataModule& dm, QWidget* parent) : QDialog(parent), m_d
 
     jmenole->installEventFilter(this);
     heslole->installEventFilter(this);
-    connect(prihlasitb, &QPushButton::clicked, this, &LoginDialog::prihlasitbClick);
+    connect(prihlasitb, &QPushButton::clicked, this, &LoginDialog::logIn);
     setFixedWidth(320);
 }
 
@@ -62,7 +62,7 @@ bool LoginDialog::loggedIn() const
     return Users::loginMatches(m_dm.globals(), jmenole->text(), heslole->text());
 }
 
-void LoginDialog::prihlasitbClick()
+void LoginDialog::logIn()
 {
     jmenole->setText(jmenole->text().trimmed());
     heslole->setText(heslole->text().trimmed());

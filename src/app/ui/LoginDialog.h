@@ -19,7 +19,7 @@ public:
 
     // True when the fields hold a name and password that match the logged-in user.
     bool loggedIn() const;
-    void prihlasitbClick();
+    void logIn();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -27,7 +27,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(DataModule& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
+MainWindow::MainWindow(DataModule& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm), m_session(dm)
 {
     setObjectName(QStringLiteral("zapujckyf"));
     // The caption comes from the lexicon when the window is shown and whenever the language changes.
@@ -104,7 +104,7 @@ void MainWindow::refreshOwnCounter()
     if (!m_dm.db().isOpen())
         return;
     try {
-        m_settings->vlastnipocitadlospine->setValue(LoanNumbering::counterval(m_dm.db()));
+        m_settings->vlastnipocitadlospine->setValue(LoanNumbering::counterValue(m_dm.db()));
     } catch (const DbError& e) {
         m_dm.reportError(e.message());
     }
@@ -172,27 +172,6 @@ void MainWindow::showLog()
     QString error;
     if (!m_dm.shell().openFile(path, &error))
         m_dm.reportError(error);
-}
-
-void MainWindow::loadStaff()
-{
-    QFile file(m_dm.globals().settingsFolder + QStringLiteral("pracovnici"));
-    if (!file.exists()) {
-        m_staffRead = true; // created at close
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    m_settings->pracovnicim->setPlainText(QString::fromUtf8(file.readAll()));
-    m_staffRead = true;
-}
-
-void MainWindow::saveStaff()
-{
-    QSaveFile file(m_dm.globals().settingsFolder + QStringLiteral("pracovnici"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_settings->pracovnicim->toPlainText().toUtf8()) < 0 ||
-        !file.commit())
-        m_dm.reportError(file.errorString());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 #include "LoanCardDialog.h"
 #include "LoanColours.h"
 #include "MainSettings.h"
+#include "Session.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -83,12 +84,9 @@ private:
     void createActions();
     QAction* addAction(const QString& name, const QString& caption);
     void applyRights();
-    void loadStaff();
-    void saveStaff();
     void loadReportsMenu();
     void refreshOwnCounter();
     void afterCard(qint64 id);
-    bool checkLicence();
     void restoreLayouts();
     void saveLayouts();
     void connectLoansList();
@@ -108,12 +106,6 @@ private:
     QMenu* m_filtersMenu = nullptr;
     QMenu* m_reportsMenu = nullptr;
     QHash<QString, QAction*> m_actions;
-    bool m_sessionSaved = false;
+    Session m_session;
     bool m_layoutsRestored = false;
-    // What the start read, and so what the close may write back.
-    bool m_extraRead = false;
-    bool m_settingsRead = false;
-    bool m_staffRead = false;
-    MainSettings m_mainSettings;
-    ExtraSettings m_extra;
 };

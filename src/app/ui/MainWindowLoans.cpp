@@ -76,7 +76,7 @@ void MainWindow::setOwnCounter()
 {
     if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(157)))
         return;
-    if (!LoanNumbering::nastavcounterval(m_dm.db(), m_settings->vlastnipocitadlospine->value()))
+    if (!LoanNumbering::setCounterValue(m_dm.db(), m_settings->vlastnipocitadlospine->value()))
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(158));
 }
 

@@ -64,8 +64,8 @@ UsersPage::UsersPage(DataModule& dm, SettingsPages& pages, QObject* parent)
     proxy->setSourceModel(m_model);
     m_pages.usersdbgrid->setModel(proxy);
     connect(m_pages.usersdbgrid, &QTableView::doubleClicked, this, &UsersPage::editCurrent);
-    connect(m_pages.adduserb, &QPushButton::clicked, this, &UsersPage::adduserbClick);
-    connect(m_pages.stornouserb, &QPushButton::clicked, this, &UsersPage::stornouserbClick);
+    connect(m_pages.adduserb, &QPushButton::clicked, this, &UsersPage::saveUser);
+    connect(m_pages.stornouserb, &QPushButton::clicked, this, &UsersPage::cancelUserEdit);
     connect(m_pages.pamatovatloginchb, &QCheckBox::clicked, this, &UsersPage::rememberLoginToggled);
     connect(&m_dm.language(), &LanguageEngine::languageChanged, this, &UsersPage::retitle);
 }
@@ -134,7 +134,7 @@ void UsersPage::clearFields()
     m_pages.typecb->setCurrentIndex(-1);
 }
 
-void UsersPage::adduserbClick()
+void UsersPage::saveUser()
 {
     const Users::UserFields fields{m_pages.usernamele->text(),    m_pages.userpwle->text(),
                                    m_pages.typecb->currentText(), m_pages.firstnamele->text(),
@@ -167,7 +167,7 @@ void UsersPage::adduserbClick()
     m_pages.uzidl->setText(QStringLiteral("uzidl"));
 }
 
-void UsersPage::stornouserbClick()
+void UsersPage::cancelUserEdit()
 {
     clearFields();
 }

@@ -16,8 +16,8 @@ public:
     // Reads the users table again and makes the row of the given user (or the last row) current.
     void reload(qint64 userid = -1);
     void editCurrent();
-    void adduserbClick();
-    void stornouserbClick();
+    void saveUser();
+    void cancelUserEdit();
 
 private:
     void clearFields();

@@ -27,7 +27,7 @@ LoanCardDialog::LoanCardDialog(DataModule& dm, QWidget* parent) : QDialog(parent
     setObjectName(QStringLiteral("zapujckaf"));
     setWindowTitle(tr("detail zápůjčky"));
     build();
-    vymazzapujckaf();
+    clearControls();
 }
 
 qint64 LoanCardDialog::loanId() const
@@ -35,7 +35,7 @@ qint64 LoanCardDialog::loanId() const
     return skutecnecislozapujckyl->text().toLongLong();
 }
 
-void LoanCardDialog::vymazzapujckaf()
+void LoanCardDialog::clearControls()
 {
     cislozapujckyl->clear();
     skutecnecislozapujckyl->clear();
@@ -56,7 +56,7 @@ void LoanCardDialog::vymazzapujckaf()
 
 qint64 LoanCardDialog::newLoan()
 {
-    vymazzapujckaf();
+    clearControls();
     const QString creation = LoanLog::entry(m_dm.lex(61), m_dm.globals().userName);
     LoanNumbering::NewLoan loan;
     try {
@@ -80,10 +80,10 @@ bool LoanCardDialog::openLoan(qint64 id)
     LoanRecord loan;
     if (!LoanRecord::load(m_dm.db(), id, &loan))
         return false;
-    vymazzapujckaf();
+    clearControls();
     fill(loan);
     openItems(id);
-    setNumberColour(getbarvazapujcky(loan.dateto, loan.returned, m_context.colours));
+    setNumberColour(loanColour(loan.dateto, loan.returned, m_context.colours));
     return true;
 }
 
@@ -133,7 +133,7 @@ LoanRecord LoanCardDialog::fromControls() const
     return r;
 }
 
-bool LoanCardDialog::ulozitzapujcku()
+bool LoanCardDialog::saveLoan()
 {
     logre->setPlainText(LoanLog::append(logre->toPlainText(), LoanLog::entry(m_dm.lex(62), m_dm.globals().userName)));
     bool ok = true;
@@ -148,17 +148,17 @@ bool LoanCardDialog::ulozitzapujcku()
     return ok;
 }
 
-void LoanCardDialog::ulozitazavritzbClick()
+void LoanCardDialog::saveAndClose()
 {
     ulozitazavritzb->setFocus();
-    if (!ulozitzapujcku()) {
+    if (!saveLoan()) {
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(138));
         return;
     }
     accept();
 }
 
-void LoanCardDialog::customerzbsbClick()
+void LoanCardDialog::unlinkCustomer()
 {
     if (customerzb->text() != QLatin1String("..") && m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(29)))
         customerzb->setText(QStringLiteral(".."));
@@ -170,21 +170,21 @@ void LoanCardDialog::setCustomer(qint64 contactid, const QString& firm)
     customerzle->setText(firm);
 }
 
-void LoanCardDialog::vymazat1Click()
+void LoanCardDialog::clearDate()
 {
     if (m_target)
         m_target->setDayNumber(DayNumber::Empty);
     applyDateRule();
 }
 
-void LoanCardDialog::nastavitaktuln1Click()
+void LoanCardDialog::setDateToNow()
 {
     if (m_target)
         m_target->setDayNumber(DayNumber::fromDateTime(Clock::instance().now()));
     applyDateRule();
 }
 
-void LoanCardDialog::zadatrun1Click()
+void LoanCardDialog::enterDateByHand()
 {
     if (!m_target)
         return;
@@ -292,6 +292,6 @@ void LoanCardDialog::reject()
 {
     // Closing by the window's button or Escape asks to save; the card closes whatever the save does.
     if (!readOnly() && !ulozitazavritzb->hasFocus() && m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(139)))
-        ulozitzapujcku();
+        saveLoan();
     QDialog::reject();
 }

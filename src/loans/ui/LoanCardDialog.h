@@ -47,13 +47,13 @@ public:
     qint64 loanId() const;
 
     // Writes the card into its row; false (reported) when that failed.
-    bool ulozitzapujcku();
-    void ulozitazavritzbClick();
-    void customerzbsbClick();
+    bool saveLoan();
+    void saveAndClose();
+    void unlinkCustomer();
     // The date pop-up menu on the target picker.
-    void vymazat1Click();
-    void nastavitaktuln1Click();
-    void zadatrun1Click();
+    void clearDate();
+    void setDateToNow();
+    void enterDateByHand();
     QMenu* datePopup() const { return m_datePopup; }
     void setDateTarget(DayNumberEdit* edit) { m_target = edit; }
 
@@ -96,7 +96,7 @@ public slots:
 
 private:
     void build();
-    void vymazzapujckaf();
+    void clearControls();
     void fill(const LoanRecord& loan);
     LoanRecord fromControls() const;
     void applyDateRule();

@@ -79,11 +79,10 @@ void LoanCardDialog::build()
     returnedzdtp = new DayNumberEdit(QStringLiteral("returnedzdtp"), this);
     m_datePopup = new QMenu(this);
     m_datePopup->setObjectName(QStringLiteral("zapdatumypopup"));
-    m_datePopup->addAction(tr("vymazat"), this, &LoanCardDialog::vymazat1Click)
-        ->setObjectName(QStringLiteral("vymazat1"));
-    m_datePopup->addAction(tr("nastavit aktuální"), this, &LoanCardDialog::nastavitaktuln1Click)
+    m_datePopup->addAction(tr("vymazat"), this, &LoanCardDialog::clearDate)->setObjectName(QStringLiteral("vymazat1"));
+    m_datePopup->addAction(tr("nastavit aktuální"), this, &LoanCardDialog::setDateToNow)
         ->setObjectName(QStringLiteral("nastavitaktuln1"));
-    m_datePopup->addAction(tr("zadat ručně"), this, &LoanCardDialog::zadatrun1Click)
+    m_datePopup->addAction(tr("zadat ručně"), this, &LoanCardDialog::enterDateByHand)
         ->setObjectName(QStringLiteral("zadatrun1"));
     for (DayNumberEdit* edit : {datefromzdtp, datetozdtp, returnedzdtp}) {
         edit->setToolTip(tr("pravé tl. myši - možnosti"));
@@ -104,7 +103,7 @@ void LoanCardDialog::build()
     customerzbsb->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
     customerzbsb->setToolTip(tr("zrušit přiřazení adresy"));
     customerzbsb->setAccessibleName(tr("zrušit přiřazení adresy"));
-    connect(customerzbsb, &QToolButton::clicked, this, &LoanCardDialog::customerzbsbClick);
+    connect(customerzbsb, &QToolButton::clicked, this, &LoanCardDialog::unlinkCustomer);
     connect(customerzb, &QPushButton::clicked, this, [this] {
         m_dm.dialogs().information(m_dm.lex(Lexicon::Information),
                                    tr("Adresář zatím není k dispozici; zákazníka zapište do pole vlevo."));
@@ -151,7 +150,7 @@ void LoanCardDialog::build()
     ulozitazavritzb = named<QPushButton>(this, "ulozitazavritzb");
     ulozitazavritzb->setText(tr("uložit a zavřít"));
     ulozitazavritzb->setAutoDefault(false);
-    connect(ulozitazavritzb, &QPushButton::clicked, this, &LoanCardDialog::ulozitazavritzbClick);
+    connect(ulozitazavritzb, &QPushButton::clicked, this, &LoanCardDialog::saveAndClose);
     zapujckasb = named<QStatusBar>(this, "zapujckasb");
     zapujckasb->setSizeGripEnabled(false);
     zapujckasb->setAccessibleName(tr("stavový řádek"));

@@ -1,0 +1,67 @@
+#include "AppTestEnv.h"
+#include "IniFile.h"
+#include "Session.h"
+
+#include <QFile>
+#include <QtTest>
+
+// The start and close of a session without a window: what was read is written back with the changes, and
+// what was not read stays as it is.
+class TestSession : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsChangesAndWritesBack();
+    void declinedTermsWriteNothing();
+};
+
+static QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestSession::readsChangesAndWritesBack()
+{
+    AppTestEnv env;
+    env.prepareSettings("nazevfirmy=Půjčovna\r\n");
+    env.folder.writeText(QStringLiteral("setup/pracovnici"), "Jana\nPetr");
+    Session session(env.dm);
+    QVERIFY(session.begin());
+    QVERIFY(session.connect());
+    QVERIFY(session.readSettings());
+    QCOMPARE(session.settings().nazevfirmy, QStringLiteral("Půjčovna"));
+    QCOMPARE(session.readStaff(), QStringLiteral("Jana\nPetr"));
+    QVERIFY(env.dialogs->shown.isEmpty()); // the terms were accepted before
+
+    MainSettings settings = session.settings();
+    settings.nazevfirmy = QStringLiteral("Nová firma");
+    session.close(settings, session.extra(), QStringLiteral("Eva"));
+    QVERIFY(session.closed());
+    QCOMPARE(readAll(env.folder.file(QStringLiteral("setup/pracovnici"))), QByteArray("Eva"));
+    IniFile ini;
+    QVERIFY(ini.load(env.folder.file(QStringLiteral("setup/vornik.ini"))));
+    QCOMPARE(ini.value(QStringLiteral("setup"), QStringLiteral("nazevfirmy")), QStringLiteral("Nová firma"));
+    QVERIFY(QFile::exists(env.folder.file(QStringLiteral("extra.ini"))));
+}
+
+void TestSession::declinedTermsWriteNothing()
+{
+    AppTestEnv env;
+    env.folder.writeText(QStringLiteral("setup/vornik.ini"), "[setup]\r\nnazevfirmy=Stará\r\n");
+    env.folder.writeText(QStringLiteral("setup/pracovnici"), "Jana");
+    env.dialogs->answers.enqueue(Dialogs::No);
+    Session session(env.dm);
+    QVERIFY(session.begin());
+    QVERIFY(session.connect());
+    QVERIFY(!session.readSettings());
+    QCOMPARE(env.dialogs->shown.size(), 1);
+
+    session.close(MainSettings(), session.extra(), QString());
+    QCOMPARE(readAll(env.folder.file(QStringLiteral("setup/vornik.ini"))),
+             QByteArray("[setup]\r\nnazevfirmy=Stará\r\n"));
+    QCOMPARE(readAll(env.folder.file(QStringLiteral("setup/pracovnici"))), QByteArray("Jana"));
+}
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
