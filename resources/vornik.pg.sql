@@ -142,3 +142,10 @@ create table files (
 -- getdate(): the current local date and time as a day number, for filter statements.
 create or replace function getdate() returns double precision language sql stable
   as $$ select extract(epoch from localtimestamp)::double precision / 86400.0 + 25569 $$;
+
+-- The schema's version: the number of the last upgrade step it already holds (see the program's upgrade
+-- steps). A new database is made complete by this script, so it starts at the latest step.
+create table schemaversion (
+  version integer not null
+);
+insert into schemaversion (version) values (3);

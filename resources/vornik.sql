@@ -138,3 +138,10 @@ create table files (
   pathto text,
   filedata blob
 );
+
+-- The schema's version: the number of the last upgrade step it already holds (see the program's upgrade
+-- steps). A new database is made complete by this script, so it starts at the latest step.
+create table schemaversion (
+  version integer not null
+);
+insert into schemaversion (version) values (3);

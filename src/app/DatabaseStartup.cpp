@@ -112,7 +112,7 @@ bool connect(DataModule& dm)
 
 void upgrade(DataModule& dm, bool repairIdentities)
 {
-    SchemaUpgrade::upgradeLoans(dm.db());
+    SchemaUpgrade::upgrade(dm.db());
     if (repairIdentities)
         SchemaUpgrade::repairIdentities(dm.db());
 }

@@ -3,17 +3,26 @@
 #include "Database.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace SchemaUpgrade {
 
-void upgradeLoans(Database& db)
+namespace {
+
+struct Step
+{
+    int number;
+    std::function<void(Database&)> run;
+};
+
+// Databases of the first versions differ in which of these columns they have, so the step looks first.
+void addLaterLoanColumns(Database& db)
 {
     struct Column
     {
         const char* name;
         const char* definition;
     };
-    // The order of the old upgrades is kept: log, counter, own number, items summary.
     static const Column columns[] = {
         {"loanlog", "text"},
         {"counter", "integer default 0 not null"},
@@ -23,19 +32,69 @@ void upgradeLoans(Database& db)
     for (const Column& column : columns) {
         const QString name = QString::fromLatin1(column.name);
         if (!db.columnExists(name, QStringLiteral("loans")))
-            db.execCommand(
-                QStringLiteral("alter table loans add %1 %2").arg(name, QString::fromLatin1(column.definition)));
+            db.exec(QStringLiteral("alter table loans add %1 %2").arg(name, QString::fromLatin1(column.definition)));
     }
-    // The default list is ordered by the due date; older databases lack the index that serves it.
+}
+
+// The default list is ordered by the due date (a table of the very first versions may lack it).
+void indexDueDate(Database& db)
+{
     if (db.columnExists(QStringLiteral("dateto"), QStringLiteral("loans")))
-        db.execCommand(QStringLiteral("create index if not exists loans_dateto on loans(dateto)"));
-    // Filter statements compare dates with getdate(); the embedded engine registers it on each connection.
-    if (db.engine() == ConnectionInfo::Engine::PostgreSQL &&
-        !db.exec(QStringLiteral("select 1 from pg_proc where proname='getdate'")).next())
-        db.execCommand(
-            QStringLiteral("create or replace function getdate() returns double precision language sql stable "
-                           "as $$ select extract(epoch from localtimestamp)::double precision / 86400.0 + "
-                           "25569 $$"));
+        db.exec(QStringLiteral("create index if not exists loans_dateto on loans(dateto)"));
+}
+
+// Filter statements compare dates with getdate(); the embedded engine registers it on each connection.
+void addGetdate(Database& db)
+{
+    if (db.engine() == ConnectionInfo::Engine::PostgreSQL)
+        db.exec(QStringLiteral("create or replace function getdate() returns double precision language sql stable "
+                               "as $$ select extract(epoch from localtimestamp)::double precision / 86400.0 + "
+                               "25569 $$"));
+}
+
+const QList<Step>& steps()
+{
+    static const QList<Step> list = {
+        {1, addLaterLoanColumns},
+        {2, indexDueDate},
+        {3, addGetdate},
+    };
+    return list;
+}
+
+} // namespace
+
+int latestVersion()
+{
+    return steps().last().number;
+}
+
+int version(Database& db)
+{
+    if (!db.tableExists(QStringLiteral("schemaversion")))
+        return 0;
+    return db.scalar(QStringLiteral("select max(version) from schemaversion")).toInt();
+}
+
+void upgrade(Database& db)
+{
+    const int from = version(db);
+    if (from >= latestVersion())
+        return;
+    if (!db.tableExists(QStringLiteral("schemaversion"))) {
+        Transaction transaction(db);
+        db.exec(QStringLiteral("create table schemaversion (version integer not null)"));
+        db.exec(QStringLiteral("insert into schemaversion (version) values (0)"));
+        transaction.commit();
+    }
+    for (const Step& step : steps()) {
+        if (step.number <= from)
+            continue;
+        Transaction transaction(db);
+        step.run(db);
+        db.exec(QStringLiteral("update schemaversion set version=:pversion"), {{QStringLiteral("pversion"), step.number}});
+        transaction.commit();
+    }
 }
 
 void repairIdentities(Database& db)

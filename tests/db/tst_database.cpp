@@ -109,12 +109,19 @@ void TestDatabaseLayer::upgradeOldLoans()
 {
     QFETCH(QString, engine);
     Fixture f(engine);
-    // An old loans table without the four later columns, with rows in it.
+    QCOMPARE(SchemaUpgrade::version(f.db), SchemaUpgrade::latestVersion()); // a new database is complete
+    // A database from before the numbered steps: an old loans table without the four later columns, with
+    // rows in it, and (on the server) without getdate().
+    f.db.exec(QStringLiteral("drop table schemaversion"));
     f.db.exec(QStringLiteral("drop table loans"));
     f.db.exec(QStringLiteral("create table loans (id integer primary key, customer text, returned real)"));
     f.db.exec(QStringLiteral("insert into loans(id, customer, returned) values (1, 'a', 1), (2, 'b', 1)"));
+    if (engine == QLatin1String("pg"))
+        f.db.exec(QStringLiteral("drop function getdate()"));
+    QCOMPARE(SchemaUpgrade::version(f.db), 0);
 
-    SchemaUpgrade::upgradeLoans(f.db);
+    SchemaUpgrade::upgrade(f.db);
+    QCOMPARE(SchemaUpgrade::version(f.db), SchemaUpgrade::latestVersion());
     for (const char* column : {"loanlog", "counter", "ownnumber", "things"})
         QVERIFY2(f.db.columnExists(QLatin1String(column), QStringLiteral("loans")), column);
     QCOMPARE(f.column(QStringLiteral("select counter from loans order by id")),
@@ -123,15 +130,13 @@ void TestDatabaseLayer::upgradeOldLoans()
     QCOMPARE(f.column(QStringLiteral("select counter from loans where id=3")), QStringList{QStringLiteral("0")});
 
     // Filter statements can compare dates with getdate() on every engine, also after an upgrade.
-    if (engine == QLatin1String("pg"))
-        f.db.exec(QStringLiteral("drop function getdate()"));
-    SchemaUpgrade::upgradeLoans(f.db);
     const double now = DayNumber::fromDateTime(QDateTime::currentDateTime());
     QVERIFY(qAbs(f.db.scalar(QStringLiteral("select getdate()")).toDouble() - now) < 0.01);
 
     // A second run finds everything in place and changes nothing.
-    SchemaUpgrade::upgradeLoans(f.db);
+    SchemaUpgrade::upgrade(f.db);
     QCOMPARE(f.column(QStringLiteral("select count(*) from loans")), QStringList{QStringLiteral("3")});
+    QCOMPARE(f.column(QStringLiteral("select count(*) from schemaversion")), QStringList{QStringLiteral("1")});
 }
 
 void TestDatabaseLayer::reseed()

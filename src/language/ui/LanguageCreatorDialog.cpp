@@ -87,8 +87,8 @@ bool LanguageCreatorDialog::create()
     for (const LanguageEngine::Language& language : m_engine.languages()) {
         if (language.isDesign())
             continue;
-        if (auto data = LanguageFileFormat::load(language.file))
-            known << *data;
+        if (auto languageData = LanguageFileFormat::load(language.file))
+            known << *languageData;
     }
     CaptionApplier collector(m_engine);
     LanguageData created;

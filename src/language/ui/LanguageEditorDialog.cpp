@@ -105,12 +105,12 @@ bool LanguageEditorDialog::openLanguage(const QString& nameOrCode)
     if (file.isEmpty())
         return false;
     QString error;
-    auto data = LanguageFileFormat::load(file, &error);
-    if (!data) {
+    auto languageData = LanguageFileFormat::load(file, &error);
+    if (!languageData) {
         m_dialogs.error(m_engine.lexiconText(ErrorItem), error);
         return false;
     }
-    m_data = std::move(*data);
+    m_data = std::move(*languageData);
     m_file = file;
     CaptionApplier collector(m_engine);
     fillTable(LanguageEntries::build(m_data, m_engine.designLexicon(), collector.collectAll()));
@@ -177,14 +177,14 @@ bool LanguageEditorDialog::save()
 {
     if (m_file.isEmpty())
         return false;
-    LanguageData data = m_data;
-    LanguageEntries::store(entries(), data);
+    LanguageData languageData = m_data;
+    LanguageEntries::store(entries(), languageData);
     QString error;
-    if (!LanguageFileFormat::save(m_file, data, &error)) {
+    if (!LanguageFileFormat::save(m_file, languageData, &error)) {
         m_dialogs.error(m_engine.lexiconText(ErrorItem), error);
         return false;
     }
-    m_data = data;
+    m_data = languageData;
     m_modified = false;
     if (m_file == m_engine.currentFile() && !m_engine.reload(&error))
         m_dialogs.error(m_engine.lexiconText(ErrorItem), error);
