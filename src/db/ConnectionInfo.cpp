@@ -180,7 +180,11 @@ QString ConnectionInfo::toInitString() const
 {
     QStringList parts;
     parts << QStringLiteral("Provider=") + engineName();
-    parts << QStringLiteral("Data Source=") + quoted(dataSource);
+    // A server name with a colon is an IPv6 address: in brackets, so no part of it can be read as the port.
+    const bool bracket = engine == Engine::PostgreSQL && dataSource.contains(QLatin1Char(':')) &&
+                         !dataSource.startsWith(QLatin1Char('['));
+    parts << QStringLiteral("Data Source=") +
+                 quoted(bracket ? QLatin1Char('[') + dataSource + QLatin1Char(']') : dataSource);
     if (engine == Engine::PostgreSQL && port > 0)
         parts << QStringLiteral("Port=") + QString::number(port);
     parts << QStringLiteral("Initial Catalog=") + quoted(catalog);

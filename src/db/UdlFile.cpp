@@ -61,7 +61,12 @@ QString getconnectionstringfromudl(const QString& udlFile)
     QFile file(udlFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QString text = decode(file.readAll());
+    return connectionStringOf(file.readAll());
+}
+
+QString connectionStringOf(const QByteArray& bytes)
+{
+    QString text = decode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QString result;

@@ -10,6 +10,9 @@ namespace UdlFile {
 // A missing or unreadable file gives an empty text.
 QString getconnectionstringfromudl(const QString& udlFile);
 
+// The init string in a file's bytes, by the same rules.
+QString connectionStringOf(const QByteArray& bytes);
+
 // The catalog named in the file ("Initial Catalog" or "Database"), in lower case, or empty.
 QString getdefaultdbfromudl(const QString& udlFile);
 

@@ -65,15 +65,21 @@ bool IniFile::load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    setBytes(bytes);
+    return true;
+}
+
+void IniFile::setBytes(QByteArray bytes)
+{
     // Our own files are UTF-8; a mark of another Unicode form is honoured rather than read as garbage.
     const auto encoding = QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8);
     if (encoding != QStringConverter::Utf8) {
         QStringDecoder decoder(encoding);
         setText(decoder.decode(bytes));
-        return true;
+        return;
     }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -84,7 +90,6 @@ bool IniFile::load(const QString& path)
     for (const QByteArray& line : originals)
         lines << QString::fromUtf8(line);
     setLines(lines, originals);
-    return true;
 }
 
 QByteArray IniFile::bytes() const

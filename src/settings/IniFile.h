@@ -21,6 +21,8 @@ class IniFile
 public:
     // Reads the file; a missing or unreadable file leaves an empty settings file and gives false.
     bool load(const QString& path);
+    // The file's content as load() reads it.
+    void setBytes(QByteArray bytes);
     // Writes the whole file at once: either the new content is there or the old file is untouched (also when
     // the disk is full).
     bool save(const QString& path, QString* error) const;
