@@ -114,6 +114,34 @@ void splitHostAndPort(QString* host, QString* portText)
     *portText = source.mid(sep + 1).trimmed();
 }
 
+// The server a data source names, and the port it carries (empty when none); a part after the separator
+// that is no number leaves the data source whole.
+QString serverOf(const QString& dataSource, QString* portText)
+{
+    QString host = dataSource;
+    QString port;
+    splitHostAndPort(&host, &port);
+    const bool digits =
+        std::all_of(port.cbegin(), port.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (!digits)
+        return dataSource;
+    *portText = port;
+    return host;
+}
+
+// The data source as written, so that it reads back as this server: in brackets when it would otherwise be
+// cut at a colon or comma ("[a:1]" read once gives the server "a:1"), or with an empty port after a comma
+// when it holds a bracket itself.
+QString serverAsWritten(const QString& server)
+{
+    for (const QString& written : {server, QLatin1Char('[') + server + QLatin1Char(']'), server + QLatin1Char(',')}) {
+        QString ignored;
+        if (serverOf(written, &ignored) == server)
+            return written;
+    }
+    return server;
+}
+
 } // namespace
 
 bool ConnectionInfo::parse(const QString& initString, ConnectionInfo* info, QString* error)
@@ -137,16 +165,10 @@ bool ConnectionInfo::parse(const QString& initString, ConnectionInfo* info, QStr
     }
     // "host:port" or "host,port" in the data source, as other tools write it.
     if (!provider.isEmpty() && provider.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) != 0) {
-        QString host = result.dataSource;
         QString hostPort;
-        splitHostAndPort(&host, &hostPort);
-        const bool digits = std::all_of(hostPort.cbegin(), hostPort.cend(),
-                                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-        if (host != result.dataSource && digits) {
-            result.dataSource = host;
-            if (portText.isEmpty())
-                portText = hostPort;
-        }
+        result.dataSource = serverOf(result.dataSource, &hostPort);
+        if (portText.isEmpty())
+            portText = hostPort;
     }
     result.port = portNumber(portText);
     if (result.port < 0) {
@@ -180,11 +202,8 @@ QString ConnectionInfo::toInitString() const
 {
     QStringList parts;
     parts << QStringLiteral("Provider=") + engineName();
-    // A server name with a colon is an IPv6 address: in brackets, so no part of it can be read as the port.
-    const bool bracket = engine == Engine::PostgreSQL && dataSource.contains(QLatin1Char(':')) &&
-                         !dataSource.startsWith(QLatin1Char('['));
     parts << QStringLiteral("Data Source=") +
-                 quoted(bracket ? QLatin1Char('[') + dataSource + QLatin1Char(']') : dataSource);
+                 quoted(engine == Engine::PostgreSQL ? serverAsWritten(dataSource) : dataSource);
     if (engine == Engine::PostgreSQL && port > 0)
         parts << QStringLiteral("Port=") + QString::number(port);
     parts << QStringLiteral("Initial Catalog=") + quoted(catalog);

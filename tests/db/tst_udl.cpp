@@ -233,6 +233,12 @@ void TestUdl::valuesSurviveTheFile_data()
     QTest::newRow("IPv6 without port") << "fe80::1" << 0 << "u"
                                        << "p"
                                        << "c";
+    QTest::newRow("server that looks like host:port") << "a:1" << 5432 << "u"
+                                                      << "p"
+                                                      << "c";
+    QTest::newRow("server with a bracket and a colon") << "x]:5" << 0 << "u"
+                                                       << "p"
+                                                       << "c";
     QTest::newRow("Czech and empty") << "server" << 0 << QStringLiteral("Šťastný") << "" << QStringLiteral("zápůjčky");
 }
 
