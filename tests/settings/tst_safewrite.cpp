@@ -1,7 +1,9 @@
 #include "GridLayoutStore.h"
 #include "IniFile.h"
+#include "LanguageFileFormat.h"
 #include "SafeFileWrite.h"
 #include "StaffList.h"
+#include "UdlFile.h"
 #include "WriteLeftovers.h"
 #include "ZipFolder.h"
 
@@ -158,7 +160,7 @@ void TestSafeWrite::fullDiskKeepsOldFile_data()
 {
     QTest::addColumn<QString>("writer");
     for (const char* writer : {"IniFile::save", "IniFile::modify", "GridLayoutStore::save", "saveStaffList",
-                               "writeFileSafely", "ZipFolder::unpack"})
+                               "writeFileSafely", "ZipFolder::unpack", "UdlFile::write", "LanguageFileFormat::save"})
         QTest::newRow(writer) << QString::fromLatin1(writer);
 }
 
@@ -197,6 +199,12 @@ void TestSafeWrite::fullDiskKeepsOldFile()
         ok = saveStaffList(path, big, &error);
     } else if (writer == QLatin1String("writeFileSafely")) {
         ok = writeFileSafely(path, big.toUtf8(), &error);
+    } else if (writer == QLatin1String("UdlFile::write")) {
+        ok = UdlFile::write(path, QStringLiteral("Provider=SQLite;Data Source=") + big.left(1000), &error);
+    } else if (writer == QLatin1String("LanguageFileFormat::save")) {
+        LanguageData data;
+        data.name = big;
+        ok = LanguageFileFormat::save(path, data, &error);
     } else if (writer == QLatin1String("ZipFolder::unpack")) {
         ok = ZipFolder::unpack(zipWith(QStringLiteral("grids.ini"), big.toUtf8()), folder, &error);
     }
