@@ -6,10 +6,11 @@
 #include "FolderArchive.h"
 #include "IniFile.h"
 #include "SelfReplace.h"
+#include "StaffList.h"
+#include "WriteLeftovers.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -48,6 +49,9 @@ bool Session::begin()
     Globals& globals = m_dm.globals();
     globals.settingsFolder = AppPaths::settingsFolder();
     globals.reportsFolder = AppPaths::reportsFolder();
+    // What an interrupted write left behind last time goes before anything is read or written again.
+    removeWriteLeftovers(AppPaths::programFolder());
+    removeWriteLeftovers(globals.settingsFolder);
 
     IniFile extra;
     extra.load(extraSettingsFile());
@@ -105,19 +109,21 @@ bool Session::ownNumbering() const
     return !m_settings.ciselnaradale.isEmpty() || m_settings.vlastnipocitadlochb;
 }
 
+QString Session::staffFile() const
+{
+    return m_dm.globals().settingsFolder + QStringLiteral("pracovnici");
+}
+
 QString Session::readStaff()
 {
-    QFile file(m_dm.globals().settingsFolder + QStringLiteral("pracovnici"));
-    if (!file.exists()) {
-        m_staffRead = true; // created at close
+    QString text;
+    QString error;
+    if (!loadStaffList(staffFile(), &text, &error)) {
+        m_dm.reportError(error);
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_dm.reportError(file.fileName() + QStringLiteral(": ") + file.errorString());
-        return {};
-    }
-    m_staffRead = true;
-    return QString::fromUtf8(file.readAll());
+    m_staffRead = true; // a missing file is created at the close
+    return text;
 }
 
 void Session::close(const MainSettings& settings, const ExtraSettings& extra, const QString& staff)
@@ -129,11 +135,8 @@ void Session::close(const MainSettings& settings, const ExtraSettings& extra, co
     if (!SelfReplace::isUpdatePackage(AppPaths::executableName()) && QFile::exists(package))
         QFile::remove(package);
     QString error;
-    if (m_staffRead) {
-        QSaveFile file(m_dm.globals().settingsFolder + QStringLiteral("pracovnici"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(staff.toUtf8()) < 0 || !file.commit())
-            m_dm.reportError(file.errorString());
-    }
+    if (m_staffRead && !saveStaffList(staffFile(), staff, &error))
+        m_dm.reportError(error);
     if (m_settingsRead && !IniFile::modify(
                               mainSettingsFile(), [&](IniFile& ini) { settings.write(ini); }, &error))
         m_dm.reportError(error);

@@ -44,6 +44,7 @@ public:
 
 private:
     bool acceptTerms();
+    QString staffFile() const;
 
     DataModule& m_dm;
     MainSettings m_settings;

@@ -24,6 +24,8 @@ double fromDateTime(const QDateTime& dateTime)
 
 QDateTime toDateTime(double day)
 {
+    if (!isValid(day))
+        return {};
     const double whole = std::floor(day);
     qint64 ms = qint64(std::llround((day - whole) * msPerDay));
     QDate date = epoch.addDays(qint64(whole));

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QPair>
-#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -53,13 +53,93 @@ QList<QPair<QString, QString>> splitInitString(const QString& text)
     return pairs;
 }
 
+bool isSpace(QChar c)
+{
+    return c.isSpace();
+}
+
+// As OLE DB quotes a value: in double quotes, or in single quotes when it holds double quotes only; the
+// quote inside is doubled. Anything the reader would cut, trim or take for a quote needs it.
 QString quoted(const QString& value)
 {
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && value.trimmed() == value)
+    const bool needs = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"')) ||
+                       value.contains(QLatin1Char('\'')) ||
+                       (!value.isEmpty() && (isSpace(value.front()) || isSpace(value.back())));
+    if (!needs)
         return value;
+    const QChar quote =
+        value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\'')) ? QLatin1Char('\'') : QLatin1Char('"');
     QString v = value;
-    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
+    v.replace(quote, QString(quote) + quote);
+    return quote + v + quote;
+}
+
+bool isCatalogKey(const QString& key)
+{
+    return key == QLatin1String("initial catalog") || key == QLatin1String("database");
+}
+
+// 0 for an empty text, -1 for anything but a port number.
+int portNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    return ok && port >= 1 && port <= 65535 ? port : -1;
+}
+
+// Splits "host:port", "host,port" and "[v6]:port". A host with more than one colon is an IPv6 address
+// without a port: its last group is no port.
+void splitHostAndPort(QString* host, QString* portText)
+{
+    const QString source = *host;
+    if (source.startsWith(QLatin1Char('['))) {
+        const qsizetype close = source.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return;
+        const QString rest = source.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(':')) && !rest.startsWith(QLatin1Char(',')))
+            return;
+        *host = source.mid(1, close - 1);
+        *portText = rest.mid(1);
+        return;
+    }
+    qsizetype sep = source.lastIndexOf(QLatin1Char(','));
+    if (sep < 0 && source.count(QLatin1Char(':')) == 1)
+        sep = source.indexOf(QLatin1Char(':'));
+    if (sep <= 0)
+        return;
+    *host = source.left(sep).trimmed();
+    *portText = source.mid(sep + 1).trimmed();
+}
+
+// The server a data source names, and the port it carries (empty when none); a part after the separator
+// that is no number leaves the data source whole.
+QString serverOf(const QString& dataSource, QString* portText)
+{
+    QString host = dataSource;
+    QString port;
+    splitHostAndPort(&host, &port);
+    const bool digits =
+        std::all_of(port.cbegin(), port.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (!digits)
+        return dataSource;
+    *portText = port;
+    return host;
+}
+
+// The data source as written, so that it reads back as this server: in brackets when it would otherwise be
+// cut at a colon or comma ("[a:1]" read once gives the server "a:1"), or with an empty port after a comma
+// when it holds a bracket itself.
+QString serverAsWritten(const QString& server)
+{
+    for (const QString& written : {server, QLatin1Char('[') + server + QLatin1Char(']'), server + QLatin1Char(',')}) {
+        QString ignored;
+        if (serverOf(written, &ignored) == server)
+            return written;
+    }
+    return server;
 }
 
 } // namespace
@@ -68,31 +148,34 @@ bool ConnectionInfo::parse(const QString& initString, ConnectionInfo* info, QStr
 {
     ConnectionInfo result;
     QString provider;
+    QString portText;
     for (const auto& [key, value] : splitInitString(initString)) {
         if (key == QLatin1String("provider"))
             provider = value;
         else if (key == QLatin1String("data source") || key == QLatin1String("server") || key == QLatin1String("host"))
             result.dataSource = value;
-        else if (key == QLatin1String("initial catalog") || key == QLatin1String("database"))
+        else if (isCatalogKey(key))
             result.catalog = value;
         else if (key == QLatin1String("user id") || key == QLatin1String("uid") || key == QLatin1String("user"))
             result.user = value;
         else if (key == QLatin1String("password") || key == QLatin1String("pwd"))
             result.password = value;
         else if (key == QLatin1String("port"))
-            result.port = value.toInt();
+            portText = value.trimmed();
     }
     // "host:port" or "host,port" in the data source, as other tools write it.
     if (!provider.isEmpty() && provider.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) != 0) {
-        const int sep = result.dataSource.lastIndexOf(QRegularExpression(QStringLiteral("[:,]")));
-        if (sep > 0 && result.port == 0) {
-            bool ok = false;
-            const int port = result.dataSource.mid(sep + 1).toInt(&ok);
-            if (ok) {
-                result.port = port;
-                result.dataSource.truncate(sep);
-            }
-        }
+        QString hostPort;
+        result.dataSource = serverOf(result.dataSource, &hostPort);
+        if (portText.isEmpty())
+            portText = hostPort;
+    }
+    result.port = portNumber(portText);
+    if (result.port < 0) {
+        if (error)
+            *error =
+                QCoreApplication::translate("ConnectionInfo", "Port \"%1\" není číslo od 1 do 65535.").arg(portText);
+        return false;
     }
     if (provider.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0) {
         result.engine = Engine::SQLite;
@@ -119,7 +202,8 @@ QString ConnectionInfo::toInitString() const
 {
     QStringList parts;
     parts << QStringLiteral("Provider=") + engineName();
-    parts << QStringLiteral("Data Source=") + quoted(dataSource);
+    parts << QStringLiteral("Data Source=") +
+                 quoted(engine == Engine::PostgreSQL ? serverAsWritten(dataSource) : dataSource);
     if (engine == Engine::PostgreSQL && port > 0)
         parts << QStringLiteral("Port=") + QString::number(port);
     parts << QStringLiteral("Initial Catalog=") + quoted(catalog);
@@ -128,4 +212,14 @@ QString ConnectionInfo::toInitString() const
         parts << QStringLiteral("Password=") + quoted(password);
     }
     return parts.join(QLatin1Char(';'));
+}
+
+QString ConnectionInfo::catalogOf(const QString& initString)
+{
+    QString catalog;
+    for (const auto& [key, value] : splitInitString(initString)) {
+        if (isCatalogKey(key))
+            catalog = value;
+    }
+    return catalog;
 }

@@ -1,7 +1,9 @@
 #include "UdlFile.h"
 
+#include "ConnectionInfo.h"
+
+#include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -26,6 +28,32 @@ QString decode(const QByteArray& bytes)
     return decoder.decode(bytes);
 }
 
+// By hand rather than with a regular expression: a regular expression matches nothing at all in a text with
+// a lone surrogate, which made one stray character empty the whole connection.
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
+    return lines;
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
 } // namespace
 
 QString getconnectionstringfromudl(const QString& udlFile)
@@ -33,11 +61,16 @@ QString getconnectionstringfromudl(const QString& udlFile)
     QFile file(udlFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QString text = decode(file.readAll());
+    return connectionStringOf(file.readAll());
+}
+
+QString connectionStringOf(const QByteArray& bytes)
+{
+    QString text = decode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QString result;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const QStringList lines = splitLines(text);
     for (const QString& line : lines) {
         if (line.isEmpty() || line.startsWith(QLatin1Char('[')) || line.startsWith(QLatin1Char(';')))
             continue;
@@ -48,18 +81,8 @@ QString getconnectionstringfromudl(const QString& udlFile)
 
 QString defaultDatabaseOf(const QString& connectionString)
 {
-    QString s = connectionString;
-    s.remove(QLatin1Char('"'));
-    s = s.toLower();
-    if (!s.contains(QLatin1String("initial catalog")))
-        return {};
-    const QStringList pieces = s.split(QLatin1Char(';'));
-    for (const QString& piece : pieces) {
-        if (!piece.contains(QLatin1String("nitial catalog")))
-            continue;
-        return piece.mid(piece.lastIndexOf(QLatin1Char('=')) + 1);
-    }
-    return {};
+    // The same reading as the connection's own, so "Database=" and quoted names count here too.
+    return ConnectionInfo::catalogOf(connectionString).toLower();
 }
 
 QString getdefaultdbfromudl(const QString& udlFile)
@@ -69,21 +92,25 @@ QString getdefaultdbfromudl(const QString& udlFile)
 
 bool write(const QString& udlFile, const QString& initString, QString* error)
 {
+    // The file is read line by line and the lines joined: a line break would silently change the value.
+    if (initString.contains(QLatin1Char('\n')) || initString.contains(QLatin1Char('\r')))
+        return fail(error, QCoreApplication::translate("UdlFile", "Údaje připojení nesmějí obsahovat konec řádku."));
     QSaveFile file(udlFile);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, file.errorString());
     const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") +
                          initString + QStringLiteral("\r\n");
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-    file.write(encoder.encode(text));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    const QByteArray bytes = encoder.encode(text);
+    // Checked to the last byte: a full disk must not leave an empty connection file behind.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return fail(error, reason);
     }
+    if (!file.commit())
+        return fail(error, file.errorString());
     return true;
 }
 

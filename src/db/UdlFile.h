@@ -10,13 +10,17 @@ namespace UdlFile {
 // A missing or unreadable file gives an empty text.
 QString getconnectionstringfromudl(const QString& udlFile);
 
-// The initial catalog named in the file, in lower case, or empty.
+// The init string in a file's bytes, by the same rules.
+QString connectionStringOf(const QByteArray& bytes);
+
+// The catalog named in the file ("Initial Catalog" or "Database"), in lower case, or empty.
 QString getdefaultdbfromudl(const QString& udlFile);
 
 // Same rules applied to an init string already read.
 QString defaultDatabaseOf(const QString& connectionString);
 
-// Writes the file in its usual layout (UTF-16 LE with BOM, CRLF line ends). False with *error on failure.
+// Writes the file in its usual layout (UTF-16 LE with BOM, CRLF line ends). False with *error on failure,
+// the old file then untouched; an init string with a line break is refused.
 bool write(const QString& udlFile, const QString& initString, QString* error);
 
 } // namespace UdlFile

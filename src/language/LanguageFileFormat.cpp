@@ -43,6 +43,20 @@ qsizetype findUnescaped(QStringView text, QChar c)
     return -1;
 }
 
+// Only what the writer puts around a key or a value, or an editor might (a CR of a CRLF file): any other
+// space at either end, a no-break space say, is part of the text, since the writer leaves it as it is.
+QStringView trimmedAsWritten(QStringView text)
+{
+    auto isPadding = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r'); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isPadding(text[begin]))
+        ++begin;
+    while (end > begin && isPadding(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 QString decode(const QByteArray& bytes)
 {
     // A file saved as UTF-16 by an editor still reads; anything without such a byte-order mark is UTF-8.
@@ -173,7 +187,7 @@ std::optional<LanguageData> parse(const QByteArray& bytes, QStringList* problems
     };
     for (int n = 1; n < lines.size(); ++n) {
         const int lineNumber = n + 1;
-        const QStringView line = lines[n].trimmed();
+        const QStringView line = trimmedAsWritten(lines[n]);
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
@@ -189,8 +203,8 @@ std::optional<LanguageData> parse(const QByteArray& bytes, QStringList* problems
             problem(lineNumber, QT_TRANSLATE_NOOP("LanguageFileFormat", "chybí znak ="));
             continue;
         }
-        const QStringView rawKey = line.left(eq).trimmed();
-        const QString value = unescape(line.mid(eq + 1).trimmed());
+        const QStringView rawKey = trimmedAsWritten(line.left(eq));
+        const QString value = unescape(trimmedAsWritten(line.mid(eq + 1)));
         const QString key = unescape(rawKey);
         if (key.isEmpty()) {
             problem(lineNumber, QT_TRANSLATE_NOOP("LanguageFileFormat", "prázdný klíč"));
@@ -282,7 +296,9 @@ bool save(const QString& path, const LanguageData& data, QString* error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(serialize(data)) >= 0 && file.commit())
+    const QByteArray bytes = serialize(data);
+    // A short write or a failed flush (full disk) must not replace the old file.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
         return true;
     if (error)
         *error = QCoreApplication::translate("LanguageFileFormat", "Soubor %1 nelze uložit: %2")

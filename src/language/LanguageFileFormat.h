@@ -21,8 +21,9 @@
 //     [texts]
 //     Database|Schéma neexistuje.=The schema does not exist.
 //
-// Keys and values are trimmed; a backslash escapes the next character (\n new line, \r, \t, \s a space kept
-// at either end, \\, and \= \| inside keys). A texts key is context + "|" + source text. Lines starting with
+// Spaces and tabs around keys and values are dropped (other spaces, a no-break space say, are text); a backslash
+// escapes the next character (\n new line, \r, \t, \s a space kept at either end, \\, and \= \| inside keys). A texts
+// key is context + "|" + source text. Lines starting with
 // "#" or ";" are comments. Reading skips bad lines and goes on; writing is deterministic (sorted keys).
 namespace LanguageFileFormat {
 

@@ -2,13 +2,13 @@
 
 #include "AppPaths.h"
 #include "Database.h"
+#include "SafeFileWrite.h"
 #include "ZipFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -46,9 +46,7 @@ void keepCopy(const FolderArchive::Kind& kind, const QByteArray& archive)
     const QFileInfo info(tempCopy(kind));
     if (info.exists() && !isOurs(info))
         return;
-    QSaveFile file(info.filePath());
-    if (file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size())
-        file.commit();
+    writeFileSafely(info.filePath(), archive, nullptr);
 }
 
 } // namespace

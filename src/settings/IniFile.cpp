@@ -1,9 +1,12 @@
 #include "IniFile.h"
 
 #include "Clock.h"
+#include "SafeFileWrite.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
@@ -16,17 +19,18 @@ QString folded(const QString& text)
     return text.trimmed().toCaseFolded();
 }
 
-QStringList splitLines(const QString& text)
+// Cuts at CR, LF or CRLF; shared by the text and the byte form so that both give the same lines.
+template <class Text> QList<Text> splitLines(const Text& text)
 {
-    QStringList lines;
+    QList<Text> lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+        const auto c = text.at(i);
+        if (c != '\r' && c != '\n')
             continue;
         lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+        if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
             ++i;
         start = i + 1;
     }
@@ -62,50 +66,84 @@ bool IniFile::load(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    setBytes(bytes);
+    return true;
+}
+
+void IniFile::setBytes(QByteArray bytes)
+{
     // Our own files are UTF-8; a mark of another Unicode form is honoured rather than read as garbage.
     const auto encoding = QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8);
-    QStringDecoder decoder(encoding);
-    setText(decoder.decode(bytes));
-    return true;
+    if (encoding != QStringConverter::Utf8) {
+        QStringDecoder decoder(encoding);
+        setText(decoder.decode(bytes));
+        return;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // Line by line, so each line's bytes can be written back unchanged even where they are not UTF-8.
+    const QList<QByteArray> originals = splitLines(bytes);
+    QStringList lines;
+    lines.reserve(originals.size());
+    for (const QByteArray& line : originals)
+        lines << QString::fromUtf8(line);
+    setLines(lines, originals);
+}
+
+QByteArray IniFile::bytes() const
+{
+    QByteArray out("\xEF\xBB\xBF");
+    for (const Section& s : m_sections) {
+        for (const Line& line : s.lines) {
+            out += line.hasOriginal ? line.original : line.raw.toUtf8();
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+bool IniFile::write(QIODevice& device, QString* error) const
+{
+    return writeAllChecked(device, bytes(), error);
 }
 
 bool IniFile::save(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write("\xEF\xBB\xBF");
-    file.write(text().toUtf8());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeFileSafely(path, bytes(), error);
 }
 
 bool IniFile::modify(const QString& path, const std::function<void(IniFile&)>& change, QString* error)
 {
     IniFile ini;
-    ini.load(path);
+    if (!ini.load(path) && QFileInfo::exists(path)) {
+        if (error)
+            *error = QCoreApplication::translate("IniFile", "Soubor %1 nelze přečíst, nebyl změněn.")
+                         .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     change(ini);
     return ini.save(path, error);
 }
 
 void IniFile::setText(const QString& text)
 {
+    setLines(splitLines(text), {});
+}
+
+void IniFile::setLines(const QStringList& lines, const QList<QByteArray>& originals)
+{
     m_sections.clear();
     m_sectionIndex.clear();
-    for (const QString& raw : splitLines(text)) {
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString& raw = lines.at(n);
         const QString trimmed = raw.trimmed();
         const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
         if (trimmed.startsWith(QLatin1Char('[')) && close > 0) {
             Section s;
             s.name = trimmed.mid(1, close - 1).trimmed();
-            s.lines << Line{raw, {}, {}};
+            s.lines << Line{raw, {}, {}, originals.value(n), n < originals.size()};
             // A repeated section is kept in the file, but as on Windows only the first one is read.
             if (!m_sectionIndex.contains(folded(s.name)))
                 m_sectionIndex.insert(folded(s.name), m_sections.size());
@@ -118,7 +156,7 @@ void IniFile::setText(const QString& text)
             m_sections << lead;
         }
         Section& current = m_sections.last();
-        Line line{raw, {}, {}};
+        Line line{raw, {}, {}, originals.value(n), n < originals.size()};
         const qsizetype eq = raw.indexOf(QLatin1Char('='));
         const bool comment = trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
         if (current.hasHeader && !comment && eq > 0) {
@@ -182,7 +220,7 @@ void IniFile::setValue(const QString& sectionName, const QString& key, const QSt
     if (!s) {
         Section fresh;
         fresh.name = sectionName;
-        fresh.lines << Line{QLatin1Char('[') + sectionName + QLatin1Char(']'), {}, {}};
+        fresh.lines << Line{QLatin1Char('[') + sectionName + QLatin1Char(']'), {}, {}, {}, false};
         m_sectionIndex.insert(folded(sectionName), m_sections.size());
         m_sections << fresh;
         s = &m_sections.last();
@@ -193,6 +231,8 @@ void IniFile::setValue(const QString& sectionName, const QString& key, const QSt
         if (line.value != value) { // an unchanged line keeps the user's own spacing
             line.value = value;
             line.raw = line.key + QLatin1Char('=') + value;
+            line.original.clear();
+            line.hasOriginal = false;
         }
         return;
     }
@@ -201,7 +241,7 @@ void IniFile::setValue(const QString& sectionName, const QString& key, const QSt
     while (at > 1 && s->lines.at(at - 1).raw.trimmed().isEmpty())
         --at;
     const QString name = key.trimmed();
-    s->lines.insert(at, Line{name + QLatin1Char('=') + value, name, value});
+    s->lines.insert(at, Line{name + QLatin1Char('=') + value, name, value, {}, false});
     s->index.insert(folded(name), at);
 }
 

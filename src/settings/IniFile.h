@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -11,16 +12,26 @@
 // to case, as the platform's INI files always have; the spelling found in the file is kept.
 //
 // Written as UTF-8 with a byte-order mark and CRLF line ends; read in UTF-8 with or without the mark (a
-// UTF-16 file with its mark is read too) and with any line ends.
+// UTF-16 file with its mark is read too) and with any line ends. Lines of a UTF-8 file that were not changed
+// are written back byte for byte, so text in another encoding (an older file in Windows-1250) survives.
+class QIODevice;
+
 class IniFile
 {
 public:
     // Reads the file; a missing or unreadable file leaves an empty settings file and gives false.
     bool load(const QString& path);
-    // Writes the whole file at once: either the new content is there or the old file is untouched.
+    // The file's content as load() reads it.
+    void setBytes(QByteArray bytes);
+    // Writes the whole file at once: either the new content is there or the old file is untouched (also when
+    // the disk is full).
     bool save(const QString& path, QString* error) const;
+    // The bytes save() writes, checked: false when the device did not take all of them.
+    bool write(QIODevice& device, QString* error) const;
+    QByteArray bytes() const;
     // Loads a file (missing is fine), lets `change` edit it and saves it: for values that are written the
-    // moment they change, so keys other windows wrote meanwhile are not lost.
+    // moment they change, so keys other windows wrote meanwhile are not lost. A file that exists but cannot
+    // be read is left alone and reported: writing it would keep only the changed keys.
     static bool modify(const QString& path, const std::function<void(IniFile&)>& change, QString* error);
 
     bool contains(const QString& section, const QString& key) const;
@@ -55,6 +66,8 @@ private:
         QString raw; // the line as read; rebuilt from key and value once the value is set
         QString key; // empty for section headers, comments, blank and damaged lines
         QString value;
+        QByteArray original; // the line's bytes as read from a UTF-8 file, while the line is unchanged
+        bool hasOriginal = false;
     };
     struct Section
     {
@@ -64,6 +77,7 @@ private:
         QHash<QString, qsizetype> index; // folded key -> first line with that key
     };
 
+    void setLines(const QStringList& lines, const QList<QByteArray>& originals);
     const Line* find(const QString& section, const QString& key) const;
     Section* section(const QString& name);
     const Section* section(const QString& name) const;

@@ -6,7 +6,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -28,11 +27,6 @@ bool isParentOrEmpty(const QString& component)
     while (!c.isEmpty() && (c.endsWith(QLatin1Char('.')) || c.endsWith(QLatin1Char(' '))))
         c.chop(1);
     return c.isEmpty() && component != QLatin1String(".");
-}
-
-bool isInside(const QString& path, const QString& root)
-{
-    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
 }
 
 } // namespace
@@ -121,68 +115,5 @@ bool ZipFolder::pack(const QString& folder, QByteArray* archive, QString* error)
         return fail(
             error,
             QCoreApplication::translate("ZipFolder", "Archiv nelze dokončit (chyba %1).").arg(zip.getZipError()));
-    return true;
-}
-
-bool ZipFolder::unpack(const QByteArray& archive, const QString& folder, QString* error)
-{
-    QByteArray bytes = archive;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
-        return fail(error, QCoreApplication::translate("ZipFolder", "Archiv je poškozený nebo to není archiv zip."));
-
-    QStringList refused;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QString name = zip.getCurrentFileName();
-        if (!safeRelativePath(name))
-            refused << name;
-    }
-    if (zip.getZipError() != UNZ_OK)
-        return fail(error,
-                    QCoreApplication::translate("ZipFolder", "Archiv je poškozený (chyba %1).").arg(zip.getZipError()));
-    if (!refused.isEmpty())
-        return fail(error, QCoreApplication::translate(
-                               "ZipFolder", "Archiv obsahuje soubory mimo cílovou složku, nebyl rozbalen: %1")
-                               .arg(refused.join(QLatin1String(", "))));
-
-    if (!QDir().mkpath(folder))
-        return fail(error, QCoreApplication::translate("ZipFolder", "Složku %1 nelze vytvořit.")
-                               .arg(QDir::toNativeSeparators(folder)));
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    QStringList failures;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QString rel = *safeRelativePath(zip.getCurrentFileName());
-        const QString target = QDir::cleanPath(root + QLatin1Char('/') + rel);
-        if (rel.isEmpty() || rel.endsWith(QLatin1Char('/'))) {
-            if (!QDir().mkpath(target) || !isInside(QFileInfo(target).canonicalFilePath(), root))
-                failures << rel;
-            continue;
-        }
-        const QString parent = QFileInfo(target).absolutePath();
-        // A link already in the folder must not carry an entry out of it.
-        if (!QDir().mkpath(parent) || !isInside(QFileInfo(parent).canonicalFilePath(), root) ||
-            (QFileInfo(target).isSymLink() && !isInside(QFileInfo(target).canonicalFilePath(), root))) {
-            failures << rel;
-            continue;
-        }
-        QuaZipFile in(&zip);
-        if (!in.open(QIODevice::ReadOnly)) {
-            failures << rel;
-            continue;
-        }
-        const QByteArray data = in.readAll();
-        in.close();
-        if (in.getZipError() != UNZ_OK) { // a damaged entry (CRC) must not replace a good file
-            failures << rel;
-            continue;
-        }
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-            failures << rel;
-    }
-    if (!failures.isEmpty())
-        return fail(error, QCoreApplication::translate("ZipFolder", "Některé soubory archivu nebylo možné rozbalit: %1")
-                               .arg(failures.join(QLatin1String(", "))));
     return true;
 }

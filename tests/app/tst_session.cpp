@@ -26,8 +26,15 @@ void TestSession::readsChangesAndWritesBack()
     AppTestEnv env;
     env.prepareSettings("nazevfirmy=Půjčovna\r\n");
     env.folder.writeText(QStringLiteral("setup/pracovnici"), "Jana\nPetr");
+    // What a write killed half-way left behind goes at the start; files of the user stay.
+    env.folder.writeText(QStringLiteral("grids.ini.AbC123"), "[");
+    env.folder.writeText(QStringLiteral("setup/vornik.ini.x1Y2z3"), "[");
+    env.folder.writeText(QStringLiteral("grids.ini.notes"), "keep");
     Session session(env.dm);
     QVERIFY(session.begin());
+    QVERIFY(!QFile::exists(env.folder.file(QStringLiteral("grids.ini.AbC123"))));
+    QVERIFY(!QFile::exists(env.folder.file(QStringLiteral("setup/vornik.ini.x1Y2z3"))));
+    QVERIFY(QFile::exists(env.folder.file(QStringLiteral("grids.ini.notes"))));
     QVERIFY(session.connect());
     QVERIFY(session.readSettings());
     QCOMPARE(session.settings().nazevfirmy, QStringLiteral("Půjčovna"));

@@ -16,6 +16,11 @@ private slots:
     void missingFile();
     void parsing_data();
     void parsing();
+    void hostileFiles_data();
+    void hostileFiles();
+    void valuesSurviveTheFile_data();
+    void valuesSurviveTheFile();
+    void lineBreakRefused();
 };
 
 void TestUdl::reading_data()
@@ -158,6 +163,130 @@ void TestUdl::parsing()
     QVERIFY(ConnectionInfo::parse(info.toInitString(), &again, nullptr));
     QCOMPARE(again.toInitString(), info.toInitString());
     QCOMPARE(again.password, info.password);
+}
+
+void TestUdl::hostileFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("catalog"); // what the connection uses and what startup takes as named
+
+    QTest::newRow("lone surrogate in the password") << "lone-surrogate.udl" << true << "db" << 0 << "vornik1";
+    QTest::newRow("Database= names the catalog") << "database-key.udl" << true << "db" << 0 << "mydb";
+    QTest::newRow("IPv6 loopback") << "ipv6-loopback.udl" << true << "::1" << 0 << "x";
+    QTest::newRow("IPv6 link-local with Port") << "ipv6-link-local.udl" << true << "fe80::1" << 5433 << "x";
+    QTest::newRow("bracketed IPv6 with port") << "ipv6-bracketed-port.udl" << true << "fe80::1" << 5434 << "x";
+    QTest::newRow("port out of range") << "port-out-of-range.udl" << false << "" << 0 << "x";
+}
+
+void TestUdl::hostileFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, ok);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, catalog);
+    const QString path = QStringLiteral(VORNIK_TEST_DATA "/udl/") + file;
+    const QString init = UdlFile::getconnectionstringfromudl(path);
+    QVERIFY(init.startsWith(QLatin1String("Provider=PostgreSQL;Data Source=")));
+    QCOMPARE(UdlFile::getdefaultdbfromudl(path), catalog);
+    ConnectionInfo info;
+    QString error;
+    QCOMPARE(ConnectionInfo::parse(init, &info, &error), ok);
+    if (!ok) {
+        QVERIFY2(error.contains(QLatin1String("99999")), qPrintable(error));
+        return;
+    }
+    QCOMPARE(info.dataSource, host);
+    QCOMPARE(info.port, port);
+    QCOMPARE(info.catalog, catalog);
+}
+
+void TestUdl::valuesSurviveTheFile_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("catalog");
+
+    QTest::newRow("user starting with a quote") << "db" << 0 << "'x"
+                                                << "pw"
+                                                << "vornik1";
+    QTest::newRow("double quote first") << "db" << 0 << "\"x"
+                                        << "p\"w"
+                                        << "vornik1";
+    QTest::newRow("both quotes and separators") << "db" << 5432 << "a'b\"c"
+                                                << "x;Password=y';\""
+                                                << "k;a";
+    QTest::newRow("spaces at the ends") << " db " << 0 << " u"
+                                        << "p "
+                                        << " c ";
+    QTest::newRow("equals signs") << "db" << 0 << "u=v"
+                                  << "=="
+                                  << "c";
+    QTest::newRow("IPv6 with port") << "::1" << 5433 << "u"
+                                    << "p"
+                                    << "c";
+    QTest::newRow("IPv6 without port") << "fe80::1" << 0 << "u"
+                                       << "p"
+                                       << "c";
+    QTest::newRow("server that looks like host:port") << "a:1" << 5432 << "u"
+                                                      << "p"
+                                                      << "c";
+    QTest::newRow("server with a bracket and a colon") << "x]:5" << 0 << "u"
+                                                       << "p"
+                                                       << "c";
+    QTest::newRow("Czech and empty") << "server" << 0 << QStringLiteral("Šťastný") << "" << QStringLiteral("zápůjčky");
+}
+
+// Through the whole connection file: written by the program, read back the same.
+void TestUdl::valuesSurviveTheFile()
+{
+    ConnectionInfo info;
+    info.engine = ConnectionInfo::Engine::PostgreSQL;
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, catalog);
+    info.dataSource = host;
+    info.port = port;
+    info.user = user;
+    info.password = password;
+    info.catalog = catalog;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mssql.udl"));
+    QString error;
+    QVERIFY2(UdlFile::write(path, info.toInitString(), &error), qPrintable(error));
+    ConnectionInfo again;
+    QVERIFY2(ConnectionInfo::parse(UdlFile::getconnectionstringfromudl(path), &again, &error), qPrintable(error));
+    QCOMPARE(again.dataSource, info.dataSource);
+    QCOMPARE(again.port, info.port);
+    QCOMPARE(again.user, info.user);
+    QCOMPARE(again.password, info.password);
+    QCOMPARE(again.catalog, info.catalog);
+    QCOMPARE(UdlFile::getdefaultdbfromudl(path), catalog.toLower());
+}
+
+void TestUdl::lineBreakRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mssql.udl"));
+    QVERIFY(UdlFile::write(path, QStringLiteral("Provider=SQLite;Data Source=;Initial Catalog="), nullptr));
+    ConnectionInfo info;
+    info.engine = ConnectionInfo::Engine::PostgreSQL;
+    info.dataSource = QStringLiteral("db");
+    for (const QString& password : {QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("a\r\nb")}) {
+        info.password = password;
+        QString error;
+        QVERIFY(!UdlFile::write(path, info.toInitString(), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(UdlFile::getconnectionstringfromudl(path),
+                 QStringLiteral("Provider=SQLite;Data Source=;Initial Catalog="));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUdl)

@@ -20,6 +20,9 @@ private slots:
     void mergeAddsMissingItemsAndKeepsTranslations();
     void fileNameForLanguage_data();
     void fileNameForLanguage();
+    void unicodeSpacesAtTheEnds_data();
+    void unicodeSpacesAtTheEnds();
+    void unicodeSpacesFromFile();
 };
 
 void TestLanguageFile::roundTripKeepsEveryText()
@@ -247,6 +250,44 @@ void TestLanguageFile::fileNameForLanguage()
 {
     QFETCH(QString, name);
     QTEST(LanguageMerge::fileNameFor(name), "file");
+}
+
+void TestLanguageFile::unicodeSpacesAtTheEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no-break space first") << QStringLiteral("\u00A0indented");
+    QTest::newRow("no-break space last") << QStringLiteral("kč\u00A0");
+    QTest::newRow("narrow no-break space") << QStringLiteral("\u202F10\u202F");
+    QTest::newRow("em space and ideographic space") << QStringLiteral("\u2003a\u3000");
+    QTest::newRow("only no-break spaces") << QStringLiteral("\u00A0\u00A0");
+    QTest::newRow("plain and no-break spaces mixed") << QStringLiteral(" \u00A0 x \u00A0 ");
+    QTest::newRow("vertical tab and form feed") << QStringLiteral("\va\f");
+}
+
+void TestLanguageFile::unicodeSpacesAtTheEnds()
+{
+    QFETCH(QString, text);
+    LanguageData data;
+    data.name = text;
+    data.lexicon.insert(7, text);
+    data.captions.insert(QStringLiteral("form.x") + text, text);
+    data.setText(text, text, text);
+    const auto back = LanguageFileFormat::parse(LanguageFileFormat::serialize(data));
+    QVERIFY(back);
+    QCOMPARE(*back, data);
+}
+
+void TestLanguageFile::unicodeSpacesFromFile()
+{
+    QFile file(QStringLiteral(VORNIK_TEST_DATA "/lng/unicode-spaces.lng"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList problems;
+    const auto data = LanguageFileFormat::parse(file.readAll(), &problems);
+    QVERIFY(data);
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(data->lexicon.value(1), QStringLiteral("\u00A0indented"));
+    QCOMPARE(data->lexicon.value(2), QStringLiteral("kept\u2003"));
+    QCOMPARE(data->captions.value(QStringLiteral("form.label\u00A0")), QStringLiteral("\u00A0\u00A0"));
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFile)

@@ -21,7 +21,7 @@ using Entries = QList<QPair<QString, QByteArray>>;
 // The schema's database with a temporary folder of the test's own.
 struct Fixture : TestDatabase
 {
-    explicit Fixture(const QString& engine) : TestDatabase(engine) { qputenv("TMPDIR", temp.path().toUtf8()); }
+    explicit Fixture(const QString& engineName) : TestDatabase(engineName) { qputenv("TMPDIR", temp.path().toUtf8()); }
     ~Fixture() { qunsetenv("TMPDIR"); }
     QByteArray stored(const QString& fileName)
     {
@@ -100,6 +100,9 @@ private slots:
     void hostileEntries();
     void acceptedEntryForms();
     void linkInFolderCannotLeadOut();
+    void hostileArchiveFiles_data();
+    void hostileArchiveFiles();
+    void limitsLetWhatFitsThrough();
 
 private:
     void engines_data();
@@ -330,6 +333,63 @@ void TestFolderArchive::linkInFolderCannotLeadOut()
     QVERIFY(!QFile::exists(outside + "/x.lng"));
     QCOMPARE(readFile(outside + "/victim.txt"), QByteArray("safe"));
     QCOMPARE(readFile(target + "/ok.txt"), QByteArray("ok")); // the harmless entries still arrive
+}
+
+void TestFolderArchive::hostileArchiveFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("named"); // an entry the error names
+    QTest::newRow("entry over the limit") << "entry-over-limit.zip"
+                                          << "big.txt";
+    QTest::newRow("entry longer than it says") << "size-understated.zip"
+                                               << "big.txt";
+    QTest::newRow("entries together over the limit") << "total-over-limit.zip"
+                                                     << "262144";
+    QTest::newRow("entries sharing their data") << "shared-data.zip"
+                                                << "b.txt";
+    QTest::newRow("wrong CRC, size longer than the data") << "bad-crc-long-size.zip"
+                                                          << "vornik.ini";
+    QTest::newRow("names climbing out") << "climbing-names.zip"
+                                        << "../evil.txt";
+}
+
+// Small limits stand in for the real ones: the fixtures stay a few hundred bytes.
+void TestFolderArchive::hostileArchiveFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, named);
+    QTemporaryDir root;
+    const QString target = root.filePath("setup");
+    writeFile(target + "/vornik.ini", "[setup]\r\nlic=ano\r\n");
+    writeFile(target + "/ok.txt", "old");
+    QFile archive(QStringLiteral(VORNIK_TEST_DATA "/zip/") + file);
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+
+    QString error;
+    QVERIFY(!ZipFolder::unpack(archive.readAll(), target, &error, {64 * 1024, 256 * 1024}));
+    QVERIFY2(error.contains(named), qPrintable(error));
+    // Refused whole: the folder as it was, and no staging folder left beside it.
+    QCOMPARE(readFile(target + "/vornik.ini"), QByteArray("[setup]\r\nlic=ano\r\n"));
+    QCOMPARE(readFile(target + "/ok.txt"), QByteArray("old"));
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"ok.txt", "vornik.ini"}));
+    QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"setup"});
+}
+
+void TestFolderArchive::limitsLetWhatFitsThrough()
+{
+    QTemporaryDir root;
+    const QString target = root.filePath("reports");
+    const QByteArray full(64 * 1024, 'r');
+    QString error;
+    QVERIFY2(ZipFolder::unpack(makeZip({{"a.fr3", full}, {"b.fr3", full}, {"cs/c.fr3", binary()}}), target, &error,
+                               {64 * 1024, 2 * 64 * 1024 + 4096}),
+             qPrintable(error));
+    QCOMPARE(readFile(target + "/a.fr3"), full);
+    QCOMPARE(readFile(target + "/b.fr3"), full);
+    QCOMPARE(readFile(target + "/cs/c.fr3"), binary());
+    QVERIFY(!ZipFolder::unpack(makeZip({{"a.fr3", full}, {"b.fr3", full + 'x'}}), target, &error,
+                               {64 * 1024, 1024 * 1024}));
 }
 
 QTEST_GUILESS_MAIN(TestFolderArchive)

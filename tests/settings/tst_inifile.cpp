@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +44,8 @@ private slots:
     void valueCannotAddLines();
     void missingFileAndFailedSave();
     void colourHelpers();
+    void keepsBytesOfUnchangedLines();
+    void modifyLeavesUnreadableFileAlone();
 
 private:
     QTemporaryDir m_dir;
@@ -304,6 +307,78 @@ void TestIniFile::colourHelpers()
     QCOMPARE(bgrToRgb(0x0000FFu), 0xFF0000u); // Windows red
     QCOMPARE(bgrToRgb(0x6CB6FFu), 0xFFB66Cu);
     QCOMPARE(rgbToBgr(bgrToRgb(0x5959FFu)), 0x5959FFu);
+}
+
+void TestIniFile::keepsBytesOfUnchangedLines()
+{
+    QFile fixture(QStringLiteral(VORNIK_TEST_DATA "/ini/windows-1250-line.ini"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray original = fixture.readAll();
+    const QString path = m_dir.filePath(QStringLiteral("windows-1250.ini"));
+    writeAll(path, original);
+
+    IniFile ini;
+    QVERIFY(ini.load(path));
+    ini.setBool("setup", "users", true);
+    QString error;
+    QVERIFY2(ini.save(path, &error), qPrintable(error));
+    QByteArray expected = original;
+    expected.replace("users=0", "users=1");
+    QCOMPARE(readAll(path), bom + expected);
+}
+
+namespace {
+
+// Root reads every file whatever its mode: the test takes the rights of an ordinary user for a moment.
+struct OrdinaryUser
+{
+    OrdinaryUser()
+    {
+        if (geteuid() == 0)
+            active = setegid(65534) == 0 && seteuid(65534) == 0;
+    }
+    ~OrdinaryUser()
+    {
+        if (active) {
+            (void)seteuid(0);
+            (void)setegid(0);
+        }
+    }
+    bool active = false;
+};
+
+} // namespace
+
+void TestIniFile::modifyLeavesUnreadableFileAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QString path = dir.filePath(QStringLiteral("vornik.ini"));
+    const QByteArray original = bom + "[setup]\r\nnazevfirmy=Dílna\r\nusers=1\r\n";
+    writeAll(path, original);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+
+    bool changed = false;
+    QString error;
+    bool ok = false;
+    {
+        OrdinaryUser user;
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("the file stays readable here");
+        ok = IniFile::modify(
+            path,
+            [&](IniFile& ini) {
+                changed = true;
+                ini.setValue("setup", "lic", "ano");
+            },
+            &error);
+    }
+    QVERIFY(!ok);
+    QVERIFY(!changed);
+    QVERIFY(error.contains(QStringLiteral("vornik.ini")));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(readAll(path), original);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
