@@ -23,19 +23,19 @@ QString tr(const char* text)
 void connectionFailed(DataModule& dm, const QString& typeName, const QString& message, bool alreadyEmbedded)
 {
     Dialogs& dialogs = dm.dialogs();
-    dialogs.error(typeName, dm.lex(44));
+    dialogs.error(typeName, dm.lex(Lexicon::ConnectionFailed));
     dialogs.error(dm.lex(Lexicon::Error) + QStringLiteral(": ") + typeName, message);
     const QString udl = AppPaths::udlFile();
-    if (!alreadyEmbedded && dialogs.ask(dm.lex(Lexicon::Error), dm.lex(45))) {
+    if (!alreadyEmbedded && dialogs.ask(dm.lex(Lexicon::Error), dm.lex(Lexicon::UseLocalDatabaseQuestion))) {
         if (QFileInfo::exists(udl)) {
             QString error;
             if (UdlFile::write(udl, embeddedInitString(), &error)) {
-                dialogs.information(dm.lex(Lexicon::Information), dm.lex(46));
+                dialogs.information(dm.lex(Lexicon::Information), dm.lex(Lexicon::RestartToApply));
                 return;
             }
             dialogs.error(dm.lex(Lexicon::Error), error);
         } else {
-            dialogs.error(dm.lex(Lexicon::Error), dm.lex(47));
+            dialogs.error(dm.lex(Lexicon::Error), dm.lex(Lexicon::LocalConnectionFailed));
         }
     }
     dialogs.editConnection(udl);
@@ -96,7 +96,7 @@ bool connect(DataModule& dm)
     }
     try {
         if (!db.databaseExists(DefaultDatabase) && !createDatabase(dm, DefaultDatabase)) {
-            dm.dialogs().error(dm.lex(Lexicon::Error), dm.lex(48));
+            dm.dialogs().error(dm.lex(Lexicon::Error), dm.lex(Lexicon::DatabaseNotCreated));
             return false;
         }
         if (UdlFile::defaultDatabaseOf(initString).isEmpty())
@@ -126,7 +126,7 @@ bool createDatabase(DataModule& dm, const QString& name)
 {
     const QString script = schemaScriptFile(dm);
     if (!QFileInfo::exists(script)) {
-        dm.dialogs().error(dm.lex(Lexicon::Error), dm.lex(73));
+        dm.dialogs().error(dm.lex(Lexicon::Error), dm.lex(Lexicon::SchemaMissing));
         return false;
     }
     try {
@@ -141,7 +141,7 @@ bool createDatabase(DataModule& dm, const QString& name)
 void editConnection(DataModule& dm)
 {
     dm.dialogs().editConnection(AppPaths::udlFile());
-    dm.dialogs().information(dm.lex(Lexicon::Information), dm.lex(64));
+    dm.dialogs().information(dm.lex(Lexicon::Information), dm.lex(Lexicon::TakesEffectAfterRestart));
 }
 
 } // namespace DatabaseStartup

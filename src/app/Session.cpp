@@ -39,11 +39,11 @@ bool Session::begin()
         QString error;
         if (!SelfReplace::replaceOldProgram(QCoreApplication::applicationFilePath(), AppPaths::programFolder(),
                                             &error)) {
-            m_dm.dialogs().error(m_dm.lex(43), error);
+            m_dm.dialogs().error(m_dm.lex(Lexicon::UpdateError), error);
             return false;
         }
         if (!m_dm.shell().startProgram(AppPaths::programFolder() + SelfReplace::programName(), {}, false, &error))
-            m_dm.dialogs().error(m_dm.lex(43), error);
+            m_dm.dialogs().error(m_dm.lex(Lexicon::UpdateError), error);
         return false;
     }
     Globals& globals = m_dm.globals();
@@ -91,7 +91,7 @@ bool Session::acceptTerms()
 {
     if (m_settings.licenceAccepted())
         return true;
-    const QString terms = m_dm.lex(50) + QStringLiteral("\n\n") +
+    const QString terms = m_dm.lex(Lexicon::TermsOfUse) + QStringLiteral("\n\n") +
                           tr("Program se poskytuje tak, jak je, bez jakékoli záruky. Za škody vzniklé jeho "
                              "použitím ani za ztrátu dat neodpovídají autoři. Data zůstávají ve vaší databázi "
                              "a program je nikam neodesílá.\n\nSouhlasíte s těmito podmínkami?");

@@ -19,13 +19,15 @@ void remove(Database& db, qint64 id)
 
 bool deleteCurrent(Database& db, Dialogs& dialogs, const Lexicon& lexicon, qint64 id, const QString& ownnumber)
 {
-    const QString question = lexicon.text(161) + QLatin1Char(' ') + ownnumber + QLatin1Char('?');
+    const QString question =
+        lexicon.text(Lexicon::DeleteLoanQuestion) + QLatin1Char(' ') + ownnumber + QLatin1Char('?');
     if (!dialogs.ask(lexicon.text(Lexicon::Question), question, Dialogs::Icon::Information))
         return false;
     try {
         remove(db, id);
     } catch (const DbError& e) {
-        dialogs.error(lexicon.text(Lexicon::Error), lexicon.text(38) + QStringLiteral(": ") + e.message());
+        dialogs.error(lexicon.text(Lexicon::Error),
+                      lexicon.text(Lexicon::DeleteFailed) + QStringLiteral(": ") + e.message());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "LoanFields.h"
 
+#include "Lexicon.h"
 #include "LoanRecord.h"
 
 namespace LoanFields {
@@ -9,25 +10,25 @@ using S = Saving;
 const QList<Field>& all()
 {
     static const QList<Field> fields = {
-        {"id", &LoanRecord::id, false, 111, true, S::Never},
-        {"datefrom", &LoanRecord::datefrom, true, 112, true, S::AsTyped},
-        {"dateto", &LoanRecord::dateto, true, 113, true, S::AsTyped},
-        {"customer", &LoanRecord::customer, false, 114, true, S::AsTyped},
+        {"id", &LoanRecord::id, false, Lexicon::LoanNumberTitle, true, S::Never},
+        {"datefrom", &LoanRecord::datefrom, true, Lexicon::DateFromTitle, true, S::AsTyped},
+        {"dateto", &LoanRecord::dateto, true, Lexicon::DateToTitle, true, S::AsTyped},
+        {"customer", &LoanRecord::customer, false, Lexicon::CustomerTitle, true, S::AsTyped},
         {"customerid", &LoanRecord::customerid, false, -1, false, S::AsTyped},
         {"things", &LoanRecord::things, false, -1, true, S::AsTyped},
-        {"advance", &LoanRecord::advance, false, 115, true, S::AsTyped},
-        {"price", &LoanRecord::price, false, 116, true, S::AsTyped},
-        {"returned", &LoanRecord::returned, true, 117, true, S::AsTyped},
-        {"statusbefore", &LoanRecord::statusbefore, false, 118, true, S::Trimmed},
-        {"statusafter", &LoanRecord::statusafter, false, 119, true, S::Trimmed},
-        {"accessories", &LoanRecord::accessories, false, 120, true, S::Trimmed},
-        {"person1", &LoanRecord::person1, false, 121, true, S::AsTyped},
-        {"person2", &LoanRecord::person2, false, 122, true, S::AsTyped},
-        {"note", &LoanRecord::note, false, 123, true, S::Trimmed},
+        {"advance", &LoanRecord::advance, false, Lexicon::AdvanceTitle, true, S::AsTyped},
+        {"price", &LoanRecord::price, false, Lexicon::PriceTitle, true, S::AsTyped},
+        {"returned", &LoanRecord::returned, true, Lexicon::ReturnedTitle, true, S::AsTyped},
+        {"statusbefore", &LoanRecord::statusbefore, false, Lexicon::StatusBeforeTitle, true, S::Trimmed},
+        {"statusafter", &LoanRecord::statusafter, false, Lexicon::StatusAfterTitle, true, S::Trimmed},
+        {"accessories", &LoanRecord::accessories, false, Lexicon::AccessoriesTitle, true, S::Trimmed},
+        {"person1", &LoanRecord::person1, false, Lexicon::Person1Title, true, S::AsTyped},
+        {"person2", &LoanRecord::person2, false, Lexicon::Person2Title, true, S::AsTyped},
+        {"note", &LoanRecord::note, false, Lexicon::NoteTitle, true, S::Trimmed},
         {"mileage0", &LoanRecord::mileage0, false, -1, false, S::AsTyped},
         {"mileage", &LoanRecord::mileage, false, -1, false, S::AsTyped},
         {"counter", &LoanRecord::counter, false, -1, false, S::Never},
-        {"ownnumber", &LoanRecord::ownnumber, false, 111, false, S::AsTyped},
+        {"ownnumber", &LoanRecord::ownnumber, false, Lexicon::LoanNumberTitle, false, S::AsTyped},
         {"loanlog", &LoanRecord::loanlog, false, -1, false, S::AsTyped},
     };
     return fields;

@@ -39,12 +39,13 @@ RemainingTime remainingTime(double daysLeft)
 std::optional<QString> loanStatusText(const Lexicon& lexicon, double dateto, double returned, const QDateTime& now)
 {
     if (dateto < DayNumber::NoDateLimit)
-        return lexicon.text(130);
+        return lexicon.text(Lexicon::NoDueDate);
     if (returned >= DayNumber::NoDateLimit)
         return std::nullopt;
     const RemainingTime left = remainingTime(dateto - DayNumber::fromDateTime(now));
-    return lexicon.text(131) + QLatin1Char(' ') + left.daysText() + QLatin1Char(' ') + lexicon.text(41) +
-           QLatin1Char(' ') + QString::number(left.hours) + QLatin1Char(' ') + lexicon.text(132);
+    return lexicon.text(Lexicon::OpenLoanRemaining) + QLatin1Char(' ') + left.daysText() + QLatin1Char(' ') +
+           lexicon.text(Lexicon::Days) + QLatin1Char(' ') + QString::number(left.hours) + QLatin1Char(' ') +
+           lexicon.text(Lexicon::Hours);
 }
 
 bool hasAttachments(Database& db, qint64 id)

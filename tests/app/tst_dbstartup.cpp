@@ -102,8 +102,9 @@ void TestDbStartup::missingSchemaEndsWith48()
     QFile::remove(env.folder.file(QStringLiteral("vornik.sql")));
     env.folder.writeUdl(DatabaseStartup::embeddedInitString());
     QVERIFY(!DatabaseStartup::connect(env.dm));
-    QCOMPARE(env.dialogs->texts(), (QStringList{env.lex(73), env.lex(48)}));
-    QCOMPARE(env.dialogs->shown.at(0).caption, env.lex(0));
+    QCOMPARE(env.dialogs->texts(),
+             (QStringList{env.lex(Lexicon::SchemaMissing), env.lex(Lexicon::DatabaseNotCreated)}));
+    QCOMPARE(env.dialogs->shown.at(0).caption, env.lex(Lexicon::Error));
     QCOMPARE(env.dialogs->shown.at(1).icon, Dialogs::Icon::Error);
 }
 
@@ -115,7 +116,7 @@ void TestDbStartup::brokenSchemaLeavesNothing()
     QVERIFY(!DatabaseStartup::connect(env.dm));
     QCOMPARE(env.dialogs->shown.size(), 2);
     QVERIFY2(env.dialogs->shown.at(0).text.contains(QLatin1String("oops")), qPrintable(env.dialogs->shown.at(0).text));
-    QCOMPARE(env.dialogs->shown.at(1).text, env.lex(48));
+    QCOMPARE(env.dialogs->shown.at(1).text, env.lex(Lexicon::DatabaseNotCreated));
     QVERIFY(!QFile::exists(env.folder.file(QStringLiteral("vornik1.sqlite"))));
 
     // Mended script: the next start creates the database.
@@ -152,11 +153,12 @@ void TestDbStartup::badConnectionFile()
     QVERIFY(!DatabaseStartup::connect(env.dm));
     const auto& shown = env.dialogs->shown;
     QVERIFY2(shown.size() >= 3, qPrintable(env.dialogs->texts().join(QLatin1Char('\n'))));
-    QCOMPARE(shown.at(0).text, env.lex(44));
+    QCOMPARE(shown.at(0).text, env.lex(Lexicon::ConnectionFailed));
     QCOMPARE(shown.at(0).caption, typeName);
-    QCOMPARE(shown.at(1).caption, env.lex(0) + QStringLiteral(": ") + typeName);
+    QCOMPARE(shown.at(1).caption, env.lex(Lexicon::Error) + QStringLiteral(": ") + typeName);
     QVERIFY(!shown.at(1).text.isEmpty());
-    QCOMPARE(shown.at(2).text, env.lex(45)); // the embedded database is offered; the script says No
+    QCOMPARE(shown.at(2).text,
+             env.lex(Lexicon::UseLocalDatabaseQuestion)); // the embedded database is offered; the script says No
     QCOMPARE(shown.last().kind, QStringLiteral("connection"));
     QCOMPARE(shown.last().text, AppPaths::udlFile());
     QVERIFY(!env.dm.db().isOpen());
@@ -172,12 +174,12 @@ void TestDbStartup::refusedConnection()
     QVERIFY(!DatabaseStartup::connect(env.dm));
     const auto& shown = env.dialogs->shown;
     QCOMPARE(shown.size(), 4);
-    QCOMPARE(shown.at(0).text, env.lex(44));
+    QCOMPARE(shown.at(0).text, env.lex(Lexicon::ConnectionFailed));
     QCOMPARE(shown.at(0).caption, QStringLiteral("ConnectionError"));
     QVERIFY2(shown.at(1).text.contains(QLatin1String("refused"), Qt::CaseInsensitive) ||
                  shown.at(1).text.contains(QLatin1String("connect"), Qt::CaseInsensitive),
              qPrintable(shown.at(1).text));
-    QCOMPARE(shown.at(2).text, env.lex(45));
+    QCOMPARE(shown.at(2).text, env.lex(Lexicon::UseLocalDatabaseQuestion));
     QCOMPARE(shown.at(3).kind, QStringLiteral("connection"));
 }
 
@@ -187,7 +189,8 @@ void TestDbStartup::embeddedOfferRewritesFile()
     env.folder.writeUdl(QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1;Port=%1").arg(closedPort()));
     env.dialogs->answers << Dialogs::Ok << Dialogs::Ok << Dialogs::Yes;
     QVERIFY(!DatabaseStartup::connect(env.dm));
-    QCOMPARE(env.dialogs->texts().mid(2), (QStringList{env.lex(45), env.lex(46)}));
+    QCOMPARE(env.dialogs->texts().mid(2),
+             (QStringList{env.lex(Lexicon::UseLocalDatabaseQuestion), env.lex(Lexicon::RestartToApply)}));
     QCOMPARE(UdlFile::getconnectionstringfromudl(AppPaths::udlFile()), DatabaseStartup::embeddedInitString());
 
     // The next start runs on the embedded database.
@@ -234,8 +237,8 @@ void TestDbStartup::connectionActionSaysRestart()
     };
     DatabaseStartup::editConnection(env.dm);
     QCOMPARE(env.dialogs->shown.size(), 2);
-    QCOMPARE(env.dialogs->shown.at(1).text, env.lex(64));
-    QCOMPARE(env.dialogs->shown.at(1).caption, env.lex(1));
+    QCOMPARE(env.dialogs->shown.at(1).text, env.lex(Lexicon::TakesEffectAfterRestart));
+    QCOMPARE(env.dialogs->shown.at(1).caption, env.lex(Lexicon::Information));
     QCOMPARE(UdlFile::getdefaultdbfromudl(AppPaths::udlFile()), QStringLiteral("changed"));
 }
 

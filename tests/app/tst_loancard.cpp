@@ -158,7 +158,7 @@ void TestLoanCard::closeQuestionSaves()
         id = card.loanId();
         card.customerzle->setText(QStringLiteral("Dvořák"));
     });
-    QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(139)});
+    QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(Lexicon::SaveChangesQuestion)});
     QCOMPARE(env.stored(id).customer, QStringLiteral("Dvořák"));
 
     // Declined: the loan stays with its empty values.
@@ -175,7 +175,7 @@ void TestLoanCard::dueDatePresetAndStatus()
     Env env;
     env.withCard("novaza", [&](LoanCardDialog& card) {
         QCOMPARE(card.datetozdtp->dayNumber(), DayNumber::fromDateTime(env.clock.now()) + 30);
-        QVERIFY(card.zapujckasb->currentMessage().startsWith(env.dm.lex(131)));
+        QVERIFY(card.zapujckasb->currentMessage().startsWith(env.dm.lex(Lexicon::OpenLoanRemaining)));
         QVERIFY(card.returnedzdtp->isEmptyDate());
         QCOMPARE(card.returnedzdtp->text().trimmed(), QString());
         QVERIFY(!card.datetozdtp->text().trimmed().isEmpty());
@@ -183,7 +183,7 @@ void TestLoanCard::dueDatePresetAndStatus()
     env.window->settingsPages().defaultborrowdayschb->setChecked(false);
     env.withCard("novaza", [&](LoanCardDialog& card) {
         QVERIFY(card.datetozdtp->isEmptyDate());
-        QCOMPARE(card.zapujckasb->currentMessage(), env.dm.lex(130));
+        QCOMPARE(card.zapujckasb->currentMessage(), env.dm.lex(Lexicon::NoDueDate));
     });
 }
 
@@ -210,14 +210,14 @@ void TestLoanCard::typedDate()
         env.dialogs->inputs << text;
         card.setDateTarget(card.returnedzdtp);
         card.enterDateByHand();
-        QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(135));
+        QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::ChangeDateTo));
         if (expected.isValid()) {
             QCOMPARE(card.returnedzdtp->dayNumber(), DayNumber::fromDateTime(expected));
             QCOMPARE(card.returnedzdtp->text(), expected.toString(QStringLiteral("dd.MM.yyyy")));
         } else {
             QVERIFY(card.returnedzdtp->isEmptyDate());
             QCOMPARE(env.dialogs->shown.size(), 2);
-            QVERIFY(env.dialogs->shown.at(1).text.startsWith(env.dm.lex(104) + QLatin1Char(' ')));
+            QVERIFY(env.dialogs->shown.at(1).text.startsWith(env.dm.lex(Lexicon::WrongDateFormat) + QLatin1Char(' ')));
         }
         card.clearDate();
         QVERIFY(card.returnedzdtp->isEmptyDate());
@@ -280,8 +280,8 @@ void TestLoanCard::ownCounterAndOwnNumber()
     env.dialogs->inputs << QStringLiteral(" X-1 ");
     env.window->positionOn(2);
     env.window->editOwnNumber();
-    QCOMPARE(env.dialogs->shown.at(0).text, env.dm.lex(159));
-    QCOMPARE(env.dialogs->shown.at(1).caption, env.dm.lex(160));
+    QCOMPARE(env.dialogs->shown.at(0).text, env.dm.lex(Lexicon::EditOwnNumberQuestion));
+    QCOMPARE(env.dialogs->shown.at(1).caption, env.dm.lex(Lexicon::EditOwnNumberCaption));
     QCOMPARE(env.stored(2).ownnumber, QStringLiteral("X-1"));
     QCOMPARE(env.window->currentLoanId(), qint64(2));
 }

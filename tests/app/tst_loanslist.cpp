@@ -184,8 +184,8 @@ void TestLoansList::filterSortAndColours()
     QCOMPARE(env.grid()->currentIndex().row(), 0);
 
     // Titles from the lexicon by field; "things" keeps its own.
-    QCOMPARE(env.model().headerData(0, Qt::Horizontal).toString(), env.dm.lex(111));
-    QCOMPARE(env.model().headerData(env.column("dateto"), Qt::Horizontal).toString(), env.dm.lex(113));
+    QCOMPARE(env.model().headerData(0, Qt::Horizontal).toString(), env.dm.lex(Lexicon::LoanNumberTitle));
+    QCOMPARE(env.model().headerData(env.column("dateto"), Qt::Horizontal).toString(), env.dm.lex(Lexicon::DateToTitle));
     QCOMPARE(env.model().headerData(env.column("things"), Qt::Horizontal).toString(), QStringLiteral("věci"));
 
     const LoanColours defaults;
@@ -246,7 +246,7 @@ void TestLoansList::firstColumn()
     env.dm.db().exec(QStringLiteral("update loans set ownnumber='Z-' || cast(id as text)"));
     env.trigger("zapobnovitdfiltra");
     QCOMPARE(env.model().columns().first(), field);
-    QCOMPARE(env.model().headerData(0, Qt::Horizontal).toString(), env.dm.lex(111));
+    QCOMPARE(env.model().headerData(0, Qt::Horizontal).toString(), env.dm.lex(Lexicon::LoanNumberTitle));
     QCOMPARE(env.shown(1, field), field == QLatin1String("id") ? QStringLiteral("1") : QStringLiteral("Z-1"));
     QCOMPARE(env.window->action(QStringLiteral("upravitlvlcislozapa"))->isVisible(), field != QLatin1String("id"));
 }
@@ -274,12 +274,13 @@ void TestLoansList::statusLineAndDoubleClick()
     env.fill();
     env.trigger("zapobnovitdfiltra"); // 6, 1, 2, 3, 4
     QAction* attachments = env.window->action(QStringLiteral("zapprilohya"));
-    QCOMPARE(env.list().statusText(), env.dm.lex(130)); // the loan without a due date
+    QCOMPARE(env.list().statusText(), env.dm.lex(Lexicon::NoDueDate)); // the loan without a due date
     env.grid()->setFocus();
     QTest::keyClick(env.grid(), Qt::Key_Down);
     QCOMPARE(env.list().currentKey(), qint64(1));
-    QCOMPARE(env.list().statusText(),
-             env.dm.lex(131) + QStringLiteral(" -2 ") + env.dm.lex(41) + QStringLiteral(" 12 ") + env.dm.lex(132));
+    QCOMPARE(env.list().statusText(), env.dm.lex(Lexicon::OpenLoanRemaining) + QStringLiteral(" -2 ") +
+                                          env.dm.lex(Lexicon::Days) + QStringLiteral(" 12 ") +
+                                          env.dm.lex(Lexicon::Hours));
     QCOMPARE(attachments->property("hasAttachments").toBool(), false);
     QTest::keyClick(env.grid(), Qt::Key_Down);
     QCOMPARE(env.list().currentKey(), qint64(2));
@@ -321,8 +322,8 @@ void TestLoansList::deletion()
     env.dialogs->answers << Dialogs::No;
     env.trigger("zaptrvaleodstranita");
     QCOMPARE(env.dialogs->shown.size(), 1);
-    QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(3));
-    QCOMPARE(env.dialogs->shown.at(0).text, env.dm.lex(161) + QStringLiteral(" 3?"));
+    QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::Question));
+    QCOMPARE(env.dialogs->shown.at(0).text, env.dm.lex(Lexicon::DeleteLoanQuestion) + QStringLiteral(" 3?"));
     QCOMPARE(env.ids(), (QList<qint64>{6, 1, 2, 3, 4}));
 
     env.dialogs->answers << Dialogs::Yes;
@@ -372,7 +373,7 @@ void TestLoansList::searches()
         env.dialogs->inputs << c.typed;
         env.trigger(c.action);
         QCOMPARE(env.dialogs->shown.size(), 1);
-        QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(127));
+        QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::SearchCaption));
         QCOMPARE(env.dialogs->shown.at(0).text, env.dm.lex(qstrcmp(c.action, "podleveciza") == 0 ? 129 : 128));
         QList<qint64> found = env.ids();
         std::sort(found.begin(), found.end());
@@ -394,8 +395,8 @@ void TestLoansList::missingFilterFile()
         Env env(QByteArray{});
         const QString path = env.folder.file(QStringLiteral("setup/filtryzapcs.txt"));
         QCOMPARE(env.dialogs->shown.size(), 1);
-        QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(0) + QStringLiteral(": ") + path);
-        QCOMPARE(env.dialogs->shown.at(0).text, env.dm.lex(126));
+        QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::Error) + QStringLiteral(": ") + path);
+        QCOMPARE(env.dialogs->shown.at(0).text, env.dm.lex(Lexicon::LoanFiltersMissing));
         QCOMPARE(env.dialogs->shown.at(0).icon, Dialogs::Icon::Warning);
         QCOMPARE(env.dialogs->shown.at(0).buttons, int(Dialogs::Ok));
         QVERIFY(env.window->filtersMenu()->actions().isEmpty());
@@ -403,7 +404,7 @@ void TestLoansList::missingFilterFile()
         QVERIFY(env.list().model()->isOpen());
 
         env.trigger("upravitfiltryza");
-        QCOMPARE(env.list().statusText(), env.dm.lex(126) + QStringLiteral(": ") + path);
+        QCOMPARE(env.list().statusText(), env.dm.lex(Lexicon::LoanFiltersMissing) + QStringLiteral(": ") + path);
         QVERIFY(env.shell->edited.isEmpty());
     }
 
@@ -411,7 +412,8 @@ void TestLoansList::missingFilterFile()
     Env running;
     QVERIFY(QFile::remove(running.folder.file(QStringLiteral("setup/filtryzapcs.txt"))));
     QVERIFY(running.applyFilter(QStringLiteral("všechny")));
-    QCOMPARE(running.list().statusText(), running.dm.lex(126) + QStringLiteral(": filtryzapcs.txt"));
+    QCOMPARE(running.list().statusText(),
+             running.dm.lex(Lexicon::LoanFiltersMissing) + QStringLiteral(": filtryzapcs.txt"));
     QCOMPARE(running.list().statement(), running.dm.globals().loansDefaultFilter);
 }
 
@@ -449,7 +451,7 @@ void TestLoansList::restoreKeepsRow()
     env.trigger("zapobnovitdfiltra");
     QCOMPARE(env.list().statement(), env.dm.globals().loansDefaultFilter);
     QCOMPARE(env.list().currentKey(), qint64(4));
-    QVERIFY(env.list().statusText().startsWith(env.dm.lex(131)));
+    QVERIFY(env.list().statusText().startsWith(env.dm.lex(Lexicon::OpenLoanRemaining)));
 
     env.applyFilter(QStringLiteral("všechny"));
     QVERIFY(env.list().positionOn(5)); // returned: not in the default list
@@ -499,15 +501,17 @@ void TestLoansList::columnLayout()
 
     // The chooser refuses to hide every column and leaves the grid as it was.
     {
-        ColumnChooser chooser(grid, env.dm.dialogs(), {env.dm.lex(124), env.dm.lex(2), env.dm.lex(125)});
-        QCOMPARE(chooser.windowTitle(), env.dm.lex(124));
+        ColumnChooser chooser(
+            grid, env.dm.dialogs(),
+            {env.dm.lex(Lexicon::ChooseColumns), env.dm.lex(Lexicon::Warning), env.dm.lex(Lexicon::OneColumnRequired)});
+        QCOMPARE(chooser.windowTitle(), env.dm.lex(Lexicon::ChooseColumns));
         QCOMPARE(chooser.columns()->count(), header->count());
         for (int i = 0; i < chooser.columns()->count(); ++i)
             chooser.columns()->item(i)->setCheckState(Qt::Unchecked);
         chooser.accept();
         QCOMPARE(chooser.result(), int(QDialog::Rejected));
-        QCOMPARE(env.dialogs->shown.last().text, env.dm.lex(125));
-        QCOMPARE(env.dialogs->shown.last().caption, env.dm.lex(2));
+        QCOMPARE(env.dialogs->shown.last().text, env.dm.lex(Lexicon::OneColumnRequired));
+        QCOMPARE(env.dialogs->shown.last().caption, env.dm.lex(Lexicon::Warning));
         QVERIFY(!header->isSectionHidden(0));
     }
 
@@ -518,7 +522,7 @@ void TestLoansList::columnLayout()
         QVERIFY(chooser);
         ran = true;
         for (int i = 0; i < chooser->columns()->count(); ++i) {
-            if (chooser->columns()->item(i)->text() == env.dm.lex(123))
+            if (chooser->columns()->item(i)->text() == env.dm.lex(Lexicon::NoteTitle))
                 chooser->columns()->item(i)->setCheckState(Qt::Unchecked);
         }
         chooser->accept();
@@ -567,8 +571,8 @@ void TestLoansList::languageSwitch()
     QSignalSpy retitled(&env.model(), &QAbstractItemModel::headerDataChanged);
     QVERIFY(env.dm.language().setLanguage(QStringLiteral("en")));
     QVERIFY(!retitled.isEmpty());
-    QCOMPARE(env.model().headerData(0, Qt::Horizontal).toString(), env.dm.lex(111));
-    QVERIFY(env.dm.lex(111) != czech);
+    QCOMPARE(env.model().headerData(0, Qt::Horizontal).toString(), env.dm.lex(Lexicon::LoanNumberTitle));
+    QVERIFY(env.dm.lex(Lexicon::LoanNumberTitle) != czech);
     // The menu and the default now come from the English file.
     QVERIFY(env.filterItem(QStringLiteral("open")));
     QCOMPARE(env.dm.globals().loansDefaultFilter, QStringLiteral("select * from loans order by id desc"));

@@ -57,7 +57,7 @@ void TestMainWindow::startsOnFreshFolder()
     window.show();
     QCOMPARE(env.dialogs->shown.size(), 0);
     QCOMPARE(window.pages()->currentWidget()->objectName(), QStringLiteral("seznamzapujcekts"));
-    QVERIFY(window.windowTitle().startsWith(env.dm.lex(69) + QLatin1Char(' ')));
+    QVERIFY(window.windowTitle().startsWith(env.dm.lex(Lexicon::AppTitle) + QLatin1Char(' ')));
     QVERIFY(window.findChild<QTableView*>(QStringLiteral("zjvdbgrid")));
     // Every action exists under its name.
     for (const char* name : {"novaza", "otevritza", "zaptrvaleodstranita", "exportcsvza", "konecza", "nastavenidba",
@@ -71,8 +71,8 @@ void TestMainWindow::startsOnFreshFolder()
 
     window.showAbout();
     QCOMPARE(env.dialogs->shown.size(), 1);
-    QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(1));
-    QVERIFY(env.dialogs->shown.at(0).text.endsWith(env.dm.lex(76)));
+    QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::Information));
+    QVERIFY(env.dialogs->shown.at(0).text.endsWith(env.dm.lex(Lexicon::AboutText)));
     if (qEnvironmentVariableIsSet("VORNIK_SCREENSHOTS")) {
         const QString dir = qEnvironmentVariable("VORNIK_SCREENSHOTS") + QLatin1Char('/');
         window.grab().save(dir + QStringLiteral("mainwindow.png"));
@@ -102,7 +102,7 @@ void TestMainWindow::sqlPage()
     SqlPage* page = window.sqlPage();
     page->sqlcb->setEditText(QStringLiteral("delete from loans"));
     page->filtrb->click();
-    QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(75)});
+    QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(Lexicon::StatementRefused)});
     page->sqlcb->setEditText(QStringLiteral("SELECT * FROM users")); // only the lower-case word counts
     page->filtrb->click();
     QCOMPARE(env.dialogs->shown.size(), 2);
@@ -179,7 +179,7 @@ void TestMainWindow::licence()
         MainWindow window(env.dm);
         QVERIFY(!window.start(nullptr)); // declined: the program ends
         QCOMPARE(env.dialogs->shown.size(), 1);
-        QVERIFY(env.dialogs->shown.at(0).text.startsWith(env.dm.lex(50)));
+        QVERIFY(env.dialogs->shown.at(0).text.startsWith(env.dm.lex(Lexicon::TermsOfUse)));
     }
     QVERIFY(!QFile::exists(env.folder.file(QStringLiteral("setup/vornik.ini"))));
     env.dialogs->answers << Dialogs::Yes;

@@ -81,9 +81,9 @@ void TestUsers::login()
     login.prihlasitb->click();
     QCOMPARE(login.loggedIn(), success);
     QCOMPARE(login.result() == QDialog::Accepted, success);
-    QCOMPARE(env.dialogs->texts(), error51 ? QStringList{env.dm.lex(51)} : QStringList());
+    QCOMPARE(env.dialogs->texts(), error51 ? QStringList{env.dm.lex(Lexicon::WrongLogin)} : QStringList());
     if (error51) {
-        QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(52));
+        QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::LoginError));
         QCOMPARE(env.dialogs->shown.at(0).icon, Dialogs::Icon::Error);
     }
     if (success) {
@@ -186,7 +186,7 @@ void TestUsers::validation()
     pages.typecb->setCurrentIndex(type);
     page.saveUser();
     QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(lexicon)});
-    QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(0));
+    QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::Error));
     QCOMPARE(env.dm.db().scalar(QStringLiteral("select count(*) from users")).toInt(), 2);
     QCOMPARE(pages.usernamele->text(), name); // the fields keep what was typed
 }
@@ -217,8 +217,8 @@ void TestUsers::rememberLoginAsksRisk()
     UsersPage page(env.dm, pages);
     pages.pamatovatloginchb->click(); // the script answers No
     QVERIFY(!pages.pamatovatloginchb->isChecked());
-    QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(167)});
-    QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(2));
+    QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(Lexicon::SecurityRiskAccepted)});
+    QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::Warning));
     env.dialogs->answers << Dialogs::Yes;
     pages.pamatovatloginchb->click();
     QVERIFY(pages.pamatovatloginchb->isChecked());

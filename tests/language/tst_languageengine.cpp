@@ -123,7 +123,8 @@ void TestLanguageEngine::lexiconFollowsLanguage()
     QCOMPARE(engine.currentName(), QStringLiteral("English"));
     QCOMPARE(engine.currentCode(), QStringLiteral("en"));
     QCOMPARE(lexicon.text(Lexicon::Error), QStringLiteral("error"));
-    QCOMPARE(lexicon.text(101), QStringLiteral("The changes take full effect after the program is restarted."));
+    QCOMPARE(lexicon.text(Lexicon::FullyAfterRestart),
+             QStringLiteral("The changes take full effect after the program is restarted."));
     QCOMPARE(lexicon.text(40), QStringLiteral("next service in ")); // the trailing space survives the file
     QCOMPARE(lexicon.text(20), QString());
     QCOMPARE(engine.lexiconText(3), QStringLiteral("question"));
@@ -131,7 +132,8 @@ void TestLanguageEngine::lexiconFollowsLanguage()
     QVERIFY(engine.setLanguage(QStringLiteral("čeština")));
     QCOMPARE(changed.count(), 2);
     QCOMPARE(lexicon.text(Lexicon::Error), QStringLiteral("chyba"));
-    QCOMPARE(lexicon.text(101), QStringLiteral("Změny se plně projeví po restartování programu."));
+    QCOMPARE(lexicon.text(Lexicon::FullyAfterRestart),
+             QStringLiteral("Změny se plně projeví po restartování programu."));
     QCOMPARE(engine.lexiconText(3), QStringLiteral("otázka"));
 
     // An item the language leaves untranslated shows the design text rather than nothing.
@@ -141,8 +143,8 @@ void TestLanguageEngine::lexiconFollowsLanguage()
     partial.lexicon = {{0, QStringLiteral("erro")}, {1, QString()}};
     QVERIFY(LanguageFileFormat::save(folder.lngFolder() + QStringLiteral("partial.lng"), partial));
     QVERIFY(engine.setLanguage(QStringLiteral("pt")));
-    QCOMPARE(lexicon.text(0), QStringLiteral("erro"));
-    QCOMPARE(lexicon.text(1), QStringLiteral("informace"));
+    QCOMPARE(lexicon.text(Lexicon::Error), QStringLiteral("erro"));
+    QCOMPARE(lexicon.text(Lexicon::Information), QStringLiteral("informace"));
 }
 
 void TestLanguageEngine::codeTextsFollowLanguage()

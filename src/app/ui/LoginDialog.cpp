@@ -73,6 +73,6 @@ void LoginDialog::logIn()
         accept();
         return;
     }
-    m_dm.dialogs().error(m_dm.lex(52), m_dm.lex(51));
+    m_dm.dialogs().error(m_dm.lex(Lexicon::LoginError), m_dm.lex(Lexicon::WrongLogin));
     jmenole->setFocus();
 }

@@ -32,7 +32,7 @@ MainWindow::MainWindow(DataModule& dm, QWidget* parent) : QMainWindow(parent), m
     setObjectName(QStringLiteral("zapujckyf"));
     // The caption comes from the lexicon when the window is shown and whenever the language changes.
     connect(&dm.language(), &LanguageEngine::languageChanged, this,
-            [this] { setWindowTitle(m_dm.lex(69) + QLatin1Char(' ') + AppInfo::versionText()); });
+            [this] { setWindowTitle(m_dm.lex(Lexicon::AppTitle) + QLatin1Char(' ') + AppInfo::versionText()); });
     buildPages();
     createActions();
     statusBar()->setObjectName(QStringLiteral("zapujckysb"));
@@ -117,7 +117,7 @@ void MainWindow::showEvent(QShowEvent* event)
         return;
     m_pages->setCurrentIndex(0);
     m_settings->tabs->setCurrentWidget(m_settings->zakladnits);
-    setWindowTitle(m_dm.lex(69) + QLatin1Char(' ') + AppInfo::versionText());
+    setWindowTitle(m_dm.lex(Lexicon::AppTitle) + QLatin1Char(' ') + AppInfo::versionText());
     m_pages->setTabVisible(m_pages->indexOf(m_sqlPage), false);
     restoreLayouts();
     applyRights();
@@ -144,8 +144,9 @@ void MainWindow::showSqlPage()
 
 void MainWindow::showAbout()
 {
-    const QString text = m_dm.lex(69) + QStringLiteral(" : ") + AppInfo::versionText() + QLatin1Char('\n') +
-                         AppInfo::makerLine() + QStringLiteral("\n\n") + m_dm.lex(76);
+    const QString text = m_dm.lex(Lexicon::AppTitle) + QStringLiteral(" : ") + AppInfo::versionText() +
+                         QLatin1Char('\n') + AppInfo::makerLine() + QStringLiteral("\n\n") +
+                         m_dm.lex(Lexicon::AboutText);
     m_dm.dialogs().information(m_dm.lex(Lexicon::Information), text);
 }
 

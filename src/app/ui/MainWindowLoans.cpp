@@ -74,10 +74,10 @@ void MainWindow::positionOn(qint64 id)
 
 void MainWindow::setOwnCounter()
 {
-    if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(157)))
+    if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(Lexicon::SetCounterQuestion)))
         return;
     if (!LoanNumbering::setCounterValue(m_dm.db(), m_settings->vlastnipocitadlospine->value()))
-        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(158));
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::CounterNotSet));
 }
 
 void MainWindow::editOwnNumber()
@@ -85,10 +85,12 @@ void MainWindow::editOwnNumber()
     const qint64 id = currentLoanId();
     if (id == 0)
         return;
-    if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(159), Dialogs::Icon::Warning))
+    if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(Lexicon::EditOwnNumberQuestion),
+                            Dialogs::Icon::Warning))
         return;
     const QString current = m_list->currentValue(QStringLiteral("ownnumber")).toString();
-    const auto text = m_dm.dialogs().inputText(m_dm.lex(160), m_dm.lex(111), current);
+    const auto text =
+        m_dm.dialogs().inputText(m_dm.lex(Lexicon::EditOwnNumberCaption), m_dm.lex(Lexicon::LoanNumberTitle), current);
     if (!text)
         return;
     try {

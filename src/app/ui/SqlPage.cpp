@@ -51,7 +51,7 @@ SqlPage::SqlPage(DataModule& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
 void SqlPage::filter()
 {
     if (!SqlTools::acceptsAsFilter(sqlcb->currentText())) {
-        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(75));
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::StatementRefused));
         return;
     }
     emit filterRequested(sqlcb->currentText().trimmed());

@@ -174,6 +174,7 @@ void UsersPage::cancelUserEdit()
 
 void UsersPage::rememberLoginToggled(bool checked)
 {
-    if (checked && !m_dm.dialogs().ask(m_dm.lex(Lexicon::Warning), m_dm.lex(167), Dialogs::Icon::Warning))
+    if (checked && !m_dm.dialogs().ask(m_dm.lex(Lexicon::Warning), m_dm.lex(Lexicon::SecurityRiskAccepted),
+                                       Dialogs::Icon::Warning))
         m_pages.pamatovatloginchb->setChecked(false);
 }

@@ -2,14 +2,15 @@
 
 #include "Dialogs.h"
 #include "LanguageEngine.h"
+#include "Lexicon.h"
 
 #include <QPainter>
 #include <QSignalBlocker>
 
 namespace {
-constexpr int ErrorItem = 0;           // "chyba"
-constexpr int InformationItem = 1;     // "informace"
-constexpr int RestartNoticeItem = 101; // "Změny se plně projeví po restartování programu."
+constexpr int ErrorItem = Lexicon::Error;
+constexpr int InformationItem = Lexicon::Information;
+constexpr int RestartNoticeItem = Lexicon::FullyAfterRestart;
 } // namespace
 
 LangFlagsCombo::LangFlagsCombo(LanguageEngine& engine, Dialogs* dialogs, QWidget* parent)

@@ -6,6 +6,7 @@
 #include "LanguageEngine.h"
 #include "LanguageFileFormat.h"
 #include "LanguageMerge.h"
+#include "Lexicon.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -17,8 +18,8 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-constexpr int ErrorItem = 0;
-constexpr int InformationItem = 1;
+constexpr int ErrorItem = Lexicon::Error;
+constexpr int InformationItem = Lexicon::Information;
 } // namespace
 
 LanguageCreatorDialog::LanguageCreatorDialog(LanguageEngine& engine, Dialogs& dialogs, QWidget* parent)

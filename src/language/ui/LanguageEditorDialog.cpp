@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "LanguageEngine.h"
 #include "LanguageFileFormat.h"
+#include "Lexicon.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,9 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int ErrorItem = 0;
-constexpr int QuestionItem = 3;
-constexpr int SaveChangesItem = 139; // "Přejete si uložit změny ?"
+constexpr int ErrorItem = Lexicon::Error;
+constexpr int QuestionItem = Lexicon::Question;
+constexpr int SaveChangesItem = Lexicon::SaveChangesQuestion;
 constexpr int KindRole = Qt::UserRole + 1;
 constexpr int KeyRole = Qt::UserRole + 2;
 constexpr int ContextRole = Qt::UserRole + 3;

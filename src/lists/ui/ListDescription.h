@@ -2,6 +2,7 @@
 
 #include "FilterFile.h"
 #include "Globals.h"
+#include "Lexicon.h"
 #include "RowStatus.h"
 #include "SearchStatement.h"
 
@@ -25,8 +26,8 @@ struct ListDescription
     // Where "podle všeho" looks, given the columns of the current result.
     std::function<SearchStatement::Source(const QStringList& resultColumns)> searchSource;
     // Lexicon items of the search prompt's caption and text.
-    int searchCaptionItem = 127;
-    int searchPromptItem = 128;
+    int searchCaptionItem = Lexicon::SearchCaption;
+    int searchPromptItem = Lexicon::SearchInLoans;
     // The current row's status line and attachments icon; empty for a list that shows neither.
     std::function<RowStatus(const ListQueryModel& model, int row)> rowStatus;
     // Permanent deletion of a row after asking; true when it was deleted. Empty for a list without deletion.

@@ -47,8 +47,9 @@ void ListFilters::load(bool warn)
         if (!warn)
             return;
         if (!QFile::exists(path))
-            m_dm.dialogs().message({m_dm.lex(Lexicon::Error) + QStringLiteral(": ") + path, m_dm.lex(126),
-                                    Dialogs::Icon::Warning, Dialogs::Ok, Dialogs::Ok});
+            m_dm.dialogs().message({m_dm.lex(Lexicon::Error) + QStringLiteral(": ") + path,
+                                    m_dm.lex(Lexicon::LoanFiltersMissing), Dialogs::Icon::Warning, Dialogs::Ok,
+                                    Dialogs::Ok});
         else
             m_dm.reportError(file.errorString());
         return;
@@ -77,7 +78,7 @@ void ListFilters::runFilter(int index)
 {
     const QString path = filePath();
     if (!QFile::exists(path)) {
-        m_list.showStatus(m_dm.lex(126) + QStringLiteral(": ") + fileName());
+        m_list.showStatus(m_dm.lex(Lexicon::LoanFiltersMissing) + QStringLiteral(": ") + fileName());
         return;
     }
     FilterFile file;
@@ -108,7 +109,7 @@ void ListFilters::editFilters()
 {
     const QString path = filePath();
     if (!QFile::exists(path)) {
-        m_list.showStatus(m_dm.lex(126) + QStringLiteral(": ") + path);
+        m_list.showStatus(m_dm.lex(Lexicon::LoanFiltersMissing) + QStringLiteral(": ") + path);
         return;
     }
     QString error;

@@ -240,8 +240,10 @@ void ListView::resetColumnWidths()
 
 void ListView::chooseColumns()
 {
-    ColumnChooser chooser(m_grid, m_dm.dialogs(), {m_dm.lex(124), m_dm.lex(Lexicon::Warning), m_dm.lex(125)},
-                          m_grid->window());
+    ColumnChooser chooser(
+        m_grid, m_dm.dialogs(),
+        {m_dm.lex(Lexicon::ChooseColumns), m_dm.lex(Lexicon::Warning), m_dm.lex(Lexicon::OneColumnRequired)},
+        m_grid->window());
     if (chooser.exec() == QDialog::Accepted)
         saveLayout();
 }

@@ -57,7 +57,7 @@ void LoanCardDialog::clearControls()
 qint64 LoanCardDialog::newLoan()
 {
     clearControls();
-    const QString creation = LoanLog::entry(m_dm.lex(61), m_dm.globals().userName);
+    const QString creation = LoanLog::entry(m_dm.lex(Lexicon::CreatedBy), m_dm.globals().userName);
     LoanNumbering::NewLoan loan;
     try {
         loan = LoanNumbering::createLoan(m_dm.db(), m_context.numbering, creation);
@@ -135,14 +135,15 @@ LoanRecord LoanCardDialog::fromControls() const
 
 bool LoanCardDialog::saveLoan()
 {
-    logre->setPlainText(LoanLog::append(logre->toPlainText(), LoanLog::entry(m_dm.lex(62), m_dm.globals().userName)));
+    logre->setPlainText(
+        LoanLog::append(logre->toPlainText(), LoanLog::entry(m_dm.lex(Lexicon::EditedBy), m_dm.globals().userName)));
     bool ok = true;
     try {
         LoanRecord record = fromControls();
         record.things = LoanRecord::itemsSummary(m_dm.db(), record.id);
         LoanRecord::save(m_dm.db(), record);
     } catch (const DbError& e) {
-        m_dm.dialogs().error(m_dm.lex(10), e.typeName() + QStringLiteral(": ") + e.message());
+        m_dm.dialogs().error(m_dm.lex(Lexicon::ErrorOccurred), e.typeName() + QStringLiteral(": ") + e.message());
         ok = false;
     }
     return ok;
@@ -152,7 +153,7 @@ void LoanCardDialog::saveAndClose()
 {
     ulozitazavritzb->setFocus();
     if (!saveLoan()) {
-        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(138));
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::LoanNotSaved));
         return;
     }
     accept();
@@ -160,7 +161,8 @@ void LoanCardDialog::saveAndClose()
 
 void LoanCardDialog::unlinkCustomer()
 {
-    if (customerzb->text() != QLatin1String("..") && m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(29)))
+    if (customerzb->text() != QLatin1String("..") &&
+        m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(Lexicon::UnlinkContactQuestion)))
         customerzb->setText(QStringLiteral(".."));
 }
 
@@ -191,13 +193,13 @@ void LoanCardDialog::enterDateByHand()
     const QLocale locale = Clock::instance().locale();
     const QString current =
         m_target->isEmptyDate() ? QString() : locale.toString(m_target->dateTime(), LocaleFormats::dateTime(locale));
-    const auto text = m_dm.dialogs().inputText(m_dm.lex(135), m_dm.lex(Lexicon::Question), current);
+    const auto text = m_dm.dialogs().inputText(m_dm.lex(Lexicon::ChangeDateTo), m_dm.lex(Lexicon::Question), current);
     if (!text)
         return;
     QString error;
     const auto value = LocaleFormats::parseDateTime(*text, locale, &error);
     if (!value) {
-        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(104) + QLatin1Char(' ') + error);
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::WrongDateFormat) + QLatin1Char(' ') + error);
         return;
     }
     m_target->setDayNumber(DayNumber::fromDateTime(*value));
@@ -291,7 +293,8 @@ void LoanCardDialog::hideEvent(QHideEvent* event)
 void LoanCardDialog::reject()
 {
     // Closing by the window's button or Escape asks to save; the card closes whatever the save does.
-    if (!readOnly() && !ulozitazavritzb->hasFocus() && m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(139)))
+    if (!readOnly() && !ulozitazavritzb->hasFocus() &&
+        m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(Lexicon::SaveChangesQuestion)))
         saveLoan();
     QDialog::reject();
 }

@@ -47,7 +47,8 @@ void LoansList::setColours(const LoanColours& colours)
 
 void LoansList::searchByItems()
 {
-    const auto text = m_dm.dialogs().inputText(m_dm.lex(127), m_dm.lex(129), QString());
+    const auto text =
+        m_dm.dialogs().inputText(m_dm.lex(Lexicon::SearchCaption), m_dm.lex(Lexicon::SearchByItemName), QString());
     if (!text)
         return;
     const QStringList words = SearchStatement::words(*text);
