@@ -7,19 +7,13 @@
 #include "IniFile.h"
 #include "SelfReplace.h"
 #include "StaffList.h"
+#include "TextContext.h"
 #include "WriteLeftovers.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Session", text);
-}
-
-} // namespace
+VORNIK_TEXT_CONTEXT("Session")
 
 Session::Session(DataModule& dm) : m_dm(dm) {}
 
@@ -92,7 +86,7 @@ bool Session::acceptTerms()
     if (m_settings.licenceAccepted())
         return true;
     const QString terms = m_dm.lex(Lexicon::TermsOfUse) + QStringLiteral("\n\n") +
-                          tr("Program se poskytuje tak, jak je, bez jakékoli záruky. Za škody vzniklé jeho "
+                          tx("Program se poskytuje tak, jak je, bez jakékoli záruky. Za škody vzniklé jeho "
                              "použitím ani za ztrátu dat neodpovídají autoři. Data zůstávají ve vaší databázi "
                              "a program je nikam neodesílá.\n\nSouhlasíte s těmito podmínkami?");
     if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), terms))

@@ -132,6 +132,11 @@ QList<ClassAt> classPositions(const QString& code)
 
 QString ownTrContext(const QString& code)
 {
+    static const QRegularExpression declared(QStringLiteral(R"re(^VORNIK_TEXT_CONTEXT\s*\(\s*"([^"]+)"\s*\))re"),
+                                             QRegularExpression::MultilineOption);
+    const QString context = declared.match(code).captured(1);
+    if (!context.isEmpty())
+        return context;
     static const QRegularExpression ownTr(
         QStringLiteral(R"re(QString\s+tr\s*\(\s*const\s+char\s*\*\s*\w*\s*\)\s*\{[^}]*?translate\s*\(\s*"([^"]+)")re"));
     return ownTr.match(code).captured(1);
@@ -169,7 +174,7 @@ QList<Text> scan(const QString& code, const QString& fileName)
         qsizetype a = t + 2;
         QString first;
         QString second;
-        if (name == QLatin1String("tr") || name == QLatin1String("QT_TR_NOOP")) {
+        if (name == QLatin1String("tr") || name == QLatin1String("tx") || name == QLatin1String("QT_TR_NOOP")) {
             if (readLiteral(tokens, a, &first) && (isPunct(tokens, a, ')') || isPunct(tokens, a, ',')))
                 texts.append({trContext(t), first});
         } else if (name == QLatin1String("translate") || name == QLatin1String("QT_TRANSLATE_NOOP")) {

@@ -9,6 +9,7 @@
 // QT_TR_NOOP("..."). Only literal texts are found. The context of tr() is the class of the member function it
 // is called in (a function definition starts at the beginning of a line), the class named before "::tr", or,
 // in a file that defines its own free tr() calling QCoreApplication::translate("context", ...), that context.
+// tx("...") takes the context the file declares with VORNIK_TEXT_CONTEXT("context").
 namespace SourceTextScanner {
 
 struct Text

@@ -1,4 +1,5 @@
 #include "LoansModel.h"
+#include "TextContext.h"
 
 #include "DayNumber.h"
 #include "Lexicon.h"
@@ -6,6 +7,8 @@
 
 #include <QBrush>
 #include <QHash>
+
+VORNIK_TEXT_CONTEXT("LoansModel")
 
 LoansModel::LoansModel(Database& db, QObject* parent) : ListQueryModel(db, parent)
 {
@@ -64,7 +67,7 @@ QVariant LoansModel::rowForeground(int) const
 QString LoansModel::columnTitle(const QString& field) const
 {
     if (field == QLatin1String("things"))
-        return tr("věci");
+        return tx("věci");
     const int item = LoanFields::titleItem(field);
     if (item < 0 || !m_lexicon)
         return item < 0 ? field : Lexicon::designText(item);

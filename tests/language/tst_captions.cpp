@@ -8,6 +8,7 @@
 #include "Lexicon.h"
 #include "LngToolWindows.h"
 #include "ScriptedDialogs.h"
+#include "SourceTextScanner.h"
 #include "TestEnv.h"
 
 #include <QAction>
@@ -143,6 +144,7 @@ private slots:
     void creatorWritesStartingFile();
     void editorSavesTranslations();
     void shippedEnglishCaptionsEveryKnownWindow();
+    void shippedEnglishTranslatesEveryCodeText();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -387,6 +389,21 @@ void TestCaptions::shippedEnglishCaptionsEveryKnownWindow()
             !english->captions.value(it.key()).isEmpty() && english->designs.value(it.key()) == it.value();
         QVERIFY2(translated, qPrintable(it.key() + QStringLiteral(" \"") + it.value() +
                                         QStringLiteral("\" is not translated; see lngtool update and todo")));
+    }
+}
+
+void TestCaptions::shippedEnglishTranslatesEveryCodeText()
+{
+    const auto english = LanguageFileFormat::load(TestEnv::resourcesDir() + QStringLiteral("setup/lng/english.lng"));
+    QVERIFY(english);
+    const auto texts = SourceTextScanner::scanFolder(QStringLiteral(VORNIK_SOURCE_DIR "/src"));
+    QVERIFY(texts.contains(QStringLiteral("MainWindow")));
+    for (auto context = texts.cbegin(); context != texts.cend(); ++context) {
+        for (const QString& source : context.value().keys()) {
+            QVERIFY2(!english->texts.value(context.key()).value(source).isEmpty(),
+                     qPrintable(context.key() + QLatin1Char('|') + source +
+                                QStringLiteral(" is not translated; see lngtool texts and todo")));
+        }
     }
 }
 

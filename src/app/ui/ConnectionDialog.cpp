@@ -1,4 +1,5 @@
 #include "ConnectionDialog.h"
+#include "TextContext.h"
 
 #include "DataModule.h"
 #include "Database.h"
@@ -17,15 +18,17 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+VORNIK_TEXT_CONTEXT("ConnectionDialog")
+
 ConnectionDialog::ConnectionDialog(const QString& udlFile, QWidget* parent) : QDialog(parent), m_udlFile(udlFile)
 {
     setObjectName(QStringLiteral("connectiondialog"));
-    setWindowTitle(tr("nastavení připojení a výběr databáze"));
+    setWindowTitle(tx("nastavení připojení a výběr databáze"));
 
     m_engine = new QComboBox(this);
     m_engine->setObjectName(QStringLiteral("enginecb"));
-    m_engine->addItem(tr("vestavěná databáze (SQLite, jedna pracovní stanice)"), int(ConnectionInfo::Engine::SQLite));
-    m_engine->addItem(tr("databázový server (PostgreSQL, více pracovních stanic)"),
+    m_engine->addItem(tx("vestavěná databáze (SQLite, jedna pracovní stanice)"), int(ConnectionInfo::Engine::SQLite));
+    m_engine->addItem(tx("databázový server (PostgreSQL, více pracovních stanic)"),
                       int(ConnectionInfo::Engine::PostgreSQL));
 
     m_pages = new QStackedWidget(this);
@@ -34,20 +37,20 @@ ConnectionDialog::ConnectionDialog(const QString& udlFile, QWidget* parent) : QD
     sqliteForm->setContentsMargins(0, 0, 0, 0);
     m_folder = new QLineEdit(sqlitePage);
     m_folder->setObjectName(QStringLiteral("folderle"));
-    m_folder->setPlaceholderText(tr("složka programu"));
+    m_folder->setPlaceholderText(tx("složka programu"));
     auto* browse = new QToolButton(sqlitePage);
     browse->setText(QStringLiteral("..."));
-    browse->setAccessibleName(tr("vybrat složku"));
+    browse->setAccessibleName(tx("vybrat složku"));
     connect(browse, &QToolButton::clicked, this, [this] {
         const QString dir =
-            DataModule::instance().dialogs().existingFolder(tr("složka s databázemi"), m_folder->text());
+            DataModule::instance().dialogs().existingFolder(tx("složka s databázemi"), m_folder->text());
         if (!dir.isEmpty())
             m_folder->setText(dir);
     });
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_folder);
     folderRow->addWidget(browse);
-    auto* folderLabel = new QLabel(tr("&složka s databázemi:"), sqlitePage);
+    auto* folderLabel = new QLabel(tx("&složka s databázemi:"), sqlitePage);
     folderLabel->setBuddy(m_folder);
     sqliteForm->addRow(folderLabel, folderRow);
     m_pages->addWidget(sqlitePage);
@@ -67,7 +70,7 @@ ConnectionDialog::ConnectionDialog(const QString& udlFile, QWidget* parent) : QD
     m_password->setObjectName(QStringLiteral("passwordle"));
     m_password->setEchoMode(QLineEdit::Password);
     const QList<QPair<QString, QWidget*>> rows = {
-        {tr("&server:"), m_host}, {tr("&port:"), m_port}, {tr("&uživatel:"), m_user}, {tr("&heslo:"), m_password}};
+        {tx("&server:"), m_host}, {tx("&port:"), m_port}, {tx("&uživatel:"), m_user}, {tx("&heslo:"), m_password}};
     for (const auto& [text, widget] : rows) {
         auto* label = new QLabel(text, serverPage);
         label->setBuddy(widget);
@@ -80,11 +83,11 @@ ConnectionDialog::ConnectionDialog(const QString& udlFile, QWidget* parent) : QD
     m_database->setPlaceholderText(QStringLiteral("vornik1"));
 
     auto* form = new QFormLayout;
-    auto* engineLabel = new QLabel(tr("&typ databáze:"), this);
+    auto* engineLabel = new QLabel(tx("&typ databáze:"), this);
     engineLabel->setBuddy(m_engine);
     form->addRow(engineLabel, m_engine);
     form->addRow(m_pages);
-    auto* databaseLabel = new QLabel(tr("&databáze:"), this);
+    auto* databaseLabel = new QLabel(tx("&databáze:"), this);
     databaseLabel->setBuddy(m_database);
     form->addRow(databaseLabel, m_database);
 
@@ -94,7 +97,7 @@ ConnectionDialog::ConnectionDialog(const QString& udlFile, QWidget* parent) : QD
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* test = buttons->addButton(tr("&otestovat připojení"), QDialogButtonBox::ActionRole);
+    auto* test = buttons->addButton(tx("&otestovat připojení"), QDialogButtonBox::ActionRole);
     test->setObjectName(QStringLiteral("testb"));
     connect(test, &QPushButton::clicked, this, &ConnectionDialog::testConnection);
     connect(buttons, &QDialogButtonBox::accepted, this, &ConnectionDialog::accept);
@@ -155,9 +158,9 @@ QString ConnectionDialog::validationError() const
 {
     const ConnectionInfo info = connectionInfo();
     if (!info.catalog.isEmpty() && !Database::isValidName(info.catalog))
-        return tr("Název databáze smí obsahovat jen písmena, číslice, \"_\" a \"-\" a musí začínat písmenem.");
+        return tx("Název databáze smí obsahovat jen písmena, číslice, \"_\" a \"-\" a musí začínat písmenem.");
     if (info.engine == ConnectionInfo::Engine::PostgreSQL && info.dataSource.isEmpty())
-        return tr("Zadejte server.");
+        return tx("Zadejte server.");
     return {};
 }
 
@@ -168,14 +171,14 @@ void ConnectionDialog::testConnection()
         m_status->setText(invalid);
         return;
     }
-    m_status->setText(tr("připojuje se..."));
+    m_status->setText(tx("připojuje se..."));
     m_status->repaint();
     Database probe(QStringLiteral("probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     try {
         probe.open(connectionInfo());
-        m_status->setText(tr("Připojení je v pořádku (databáze %1).").arg(probe.currentDatabase()));
+        m_status->setText(tx("Připojení je v pořádku (databáze %1).").arg(probe.currentDatabase()));
     } catch (const DbError& e) {
-        m_status->setText(tr("Připojení se nezdařilo: %1").arg(e.message()));
+        m_status->setText(tx("Připojení se nezdařilo: %1").arg(e.message()));
     }
 }
 
@@ -189,7 +192,7 @@ void ConnectionDialog::accept()
     }
     QString error;
     if (!UdlFile::write(m_udlFile, connectionInfo().toInitString(), &error)) {
-        m_status->setText(tr("Soubor %1 nelze uložit: %2").arg(m_udlFile, error));
+        m_status->setText(tx("Soubor %1 nelze uložit: %2").arg(m_udlFile, error));
         return;
     }
     QDialog::accept();

@@ -1,4 +1,5 @@
 #include "LoginDialog.h"
+#include "TextContext.h"
 
 #include "DataModule.h"
 #include "Users.h"
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+VORNIK_TEXT_CONTEXT("LoginDialog")
 
 LoginDialog::LoginDialog(DataModule& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
@@ -21,15 +24,15 @@ LoginDialog::LoginDialog(DataModule& dm, QWidget* parent) : QDialog(parent), m_d
     heslole = new QLineEdit(this);
     heslole->setObjectName(QStringLiteral("heslole"));
     heslole->setEchoMode(QLineEdit::Password);
-    prihlasitb = new QPushButton(tr("přihlásit"), this);
+    prihlasitb = new QPushButton(tx("přihlásit"), this);
     prihlasitb->setObjectName(QStringLiteral("prihlasitb"));
     prihlasitb->setAutoDefault(true);
 
     auto* form = new QFormLayout;
-    auto* nameLabel = new QLabel(tr("&jméno:"), this);
+    auto* nameLabel = new QLabel(tx("&jméno:"), this);
     nameLabel->setObjectName(QStringLiteral("jmenol"));
     nameLabel->setBuddy(jmenole);
-    auto* passwordLabel = new QLabel(tr("&heslo:"), this);
+    auto* passwordLabel = new QLabel(tx("&heslo:"), this);
     passwordLabel->setObjectName(QStringLiteral("heslol"));
     passwordLabel->setBuddy(heslole);
     form->addRow(nameLabel, jmenole);

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "TextContext.h"
 
 #include "AppInfo.h"
 #include "AppPaths.h"
@@ -27,6 +28,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+VORNIK_TEXT_CONTEXT("MainWindow")
+
 MainWindow::MainWindow(DataModule& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm), m_session(dm)
 {
     setObjectName(QStringLiteral("zapujckyf"));
@@ -36,7 +39,7 @@ MainWindow::MainWindow(DataModule& dm, QWidget* parent) : QMainWindow(parent), m
     buildPages();
     createActions();
     statusBar()->setObjectName(QStringLiteral("zapujckysb"));
-    statusBar()->setAccessibleName(tr("stavový řádek"));
+    statusBar()->setAccessibleName(tx("stavový řádek"));
     connectLoansList();
     resize(1100, 700);
 }
@@ -53,19 +56,19 @@ void MainWindow::buildPages()
     list->setObjectName(QStringLiteral("seznamzapujcekts"));
     m_grid = new QTableView(list);
     m_grid->setObjectName(QStringLiteral("zjvdbgrid"));
-    m_grid->setAccessibleName(tr("seznam zápůjček"));
+    m_grid->setAccessibleName(tx("seznam zápůjček"));
     m_grid->setAlternatingRowColors(false);
     m_grid->verticalHeader()->hide();
     m_progress = new QProgressBar(list);
     m_progress->setObjectName(QStringLiteral("zapujckypb"));
-    m_progress->setAccessibleName(tr("průběh"));
+    m_progress->setAccessibleName(tx("průběh"));
     m_progress->setMaximumHeight(8);
     m_progress->setTextVisible(false);
     m_progress->setValue(0);
     auto* listLayout = new QVBoxLayout(list);
     listLayout->addWidget(m_grid);
     listLayout->addWidget(m_progress);
-    m_pages->addTab(list, tr("seznam zápůjček"));
+    m_pages->addTab(list, tx("seznam zápůjček"));
 
     auto* settingsPage = new QWidget(m_pages);
     settingsPage->setObjectName(QStringLiteral("znastavenits"));
@@ -78,10 +81,10 @@ void MainWindow::buildPages()
         label->setBuddy(languages);
     auto* settingsLayout = new QVBoxLayout(settingsPage);
     settingsLayout->addWidget(settingsTabs);
-    m_pages->addTab(settingsPage, tr("nastavení"));
+    m_pages->addTab(settingsPage, tx("nastavení"));
 
     m_sqlPage = new SqlPage(m_dm, m_pages);
-    m_pages->addTab(m_sqlPage, tr("sql"));
+    m_pages->addTab(m_sqlPage, tx("sql"));
     m_pages->setTabVisible(m_pages->indexOf(m_sqlPage), false);
     connect(m_sqlPage, &SqlPage::filterRequested, this, &MainWindow::setLoansStatement);
     connect(m_sqlPage, &SqlPage::statementRun, this, &MainWindow::refreshLoans);

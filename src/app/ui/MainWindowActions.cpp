@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "SettingsPages.h"
+#include "TextContext.h"
 
 #include "DataModule.h"
 #include "DatabaseStartup.h"
@@ -13,6 +14,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
+
+VORNIK_TEXT_CONTEXT("MainWindow")
 
 namespace {
 
@@ -73,7 +76,7 @@ void MainWindow::editLanguage(const QString& language)
     LanguageEditorDialog editor(engine, m_dm.dialogs(), this);
     if (name.isEmpty() || !editor.openLanguage(name)) {
         m_dm.dialogs().information(m_dm.lex(Lexicon::Information),
-                                   tr("Není k dispozici žádný jazykový soubor; vytvořte nejprve nový jazyk."));
+                                   tx("Není k dispozici žádný jazykový soubor; vytvořte nejprve nový jazyk."));
         return;
     }
     editor.exec();
@@ -113,7 +116,7 @@ void MainWindow::createActions()
     m_filtersMenu = menuByName.value(QStringLiteral("filtryg"));
     m_reportsMenu = menuByName.value(QStringLiteral("sestavyg"));
 
-    auto* toolbar = addToolBar(tr("nástroje"));
+    auto* toolbar = addToolBar(tx("nástroje"));
     toolbar->setObjectName(QStringLiteral("zapujckytb"));
     toolbar->setMovable(false);
     QMenu* exportMenu = menuByName.value(QStringLiteral("exportg"));
@@ -145,7 +148,7 @@ void MainWindow::createActions()
     connect(m_settings->vlastnipocitadlob, &QPushButton::clicked, this, &MainWindow::setOwnCounter);
 
     // The list's pop-up menu; changing a loan's own number is offered only with own numbering.
-    QAction* ownNumber = addAction(QStringLiteral("upravitlvlcislozapa"), tr("upravit vlastní číslo zápůjčky"));
+    QAction* ownNumber = addAction(QStringLiteral("upravitlvlcislozapa"), tx("upravit vlastní číslo zápůjčky"));
     connect(ownNumber, &QAction::triggered, this, &MainWindow::editOwnNumber);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_grid->addAction(ownNumber);

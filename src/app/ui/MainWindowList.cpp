@@ -2,6 +2,7 @@
 // line and colour settings.
 #include "MainWindow.h"
 #include "SettingsPages.h"
+#include "TextContext.h"
 
 #include "ColorSwatch.h"
 #include "DataModule.h"
@@ -15,11 +16,13 @@
 #include <QStatusBar>
 #include <QTableView>
 
+VORNIK_TEXT_CONTEXT("MainWindow")
+
 void MainWindow::connectLoansList()
 {
     m_statusPanel = new QLabel(statusBar());
     m_statusPanel->setObjectName(QStringLiteral("zapujckysbl"));
-    m_statusPanel->setAccessibleName(tr("stav zápůjčky"));
+    m_statusPanel->setAccessibleName(tx("stav zápůjčky"));
     statusBar()->addWidget(m_statusPanel, 1);
     m_loans = new LoansList(m_dm, m_grid, objectName(), m_filtersMenu, this);
     m_list = &m_loans->view();

@@ -1,4 +1,5 @@
 #include "SplashScreen.h"
+#include "TextContext.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -6,6 +7,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+
+VORNIK_TEXT_CONTEXT("SplashScreen")
 
 SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -48,5 +51,5 @@ void SplashScreen::paintEvent(QPaintEvent*)
     QFont sub = font();
     sub.setPointSize(11);
     p.setFont(sub);
-    p.drawText(rect().adjusted(0, 60, 0, 0), Qt::AlignCenter, tr("evidence zápůjček"));
+    p.drawText(rect().adjusted(0, 60, 0, 0), Qt::AlignCenter, tx("evidence zápůjček"));
 }

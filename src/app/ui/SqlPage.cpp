@@ -1,4 +1,5 @@
 #include "SqlPage.h"
+#include "TextContext.h"
 
 #include "DataModule.h"
 #include "SqlTools.h"
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+VORNIK_TEXT_CONTEXT("SqlPage")
+
 SqlPage::SqlPage(DataModule& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("sqlts"));
@@ -17,19 +20,19 @@ SqlPage::SqlPage(DataModule& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     sqlcb->setObjectName(QStringLiteral("sqlcb"));
     sqlcb->setEditable(true);
     sqlcb->addItem(QStringLiteral("select * from loans order by id desc"));
-    sqlcb->setAccessibleName(tr("příkaz pro seznam zápůjček"));
-    filtrb = new QPushButton(tr("filtr/výběr"), this);
+    sqlcb->setAccessibleName(tx("příkaz pro seznam zápůjček"));
+    filtrb = new QPushButton(tx("filtr/výběr"), this);
     filtrb->setObjectName(QStringLiteral("filtrb"));
     sqlmemo = new QPlainTextEdit(this);
     sqlmemo->setObjectName(QStringLiteral("sqlmemo"));
-    sqlmemo->setAccessibleName(tr("příkaz SQL"));
+    sqlmemo->setAccessibleName(tx("příkaz SQL"));
     sqlmemo->setTabChangesFocus(true);
     udelejsql = new QPushButton(QStringLiteral(">>"), this);
     udelejsql->setObjectName(QStringLiteral("udelejsql"));
-    udelejsql->setAccessibleName(tr("provést příkaz"));
+    udelejsql->setAccessibleName(tx("provést příkaz"));
     sqlvystupmemo = new QPlainTextEdit(this);
     sqlvystupmemo->setObjectName(QStringLiteral("sqlvystupmemo"));
-    sqlvystupmemo->setAccessibleName(tr("výsledek příkazu"));
+    sqlvystupmemo->setAccessibleName(tx("výsledek příkazu"));
     sqlvystupmemo->setReadOnly(true);
     sqlvystupmemo->setLineWrapMode(QPlainTextEdit::NoWrap);
 

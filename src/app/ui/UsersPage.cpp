@@ -1,4 +1,5 @@
 #include "UsersPage.h"
+#include "TextContext.h"
 
 #include "DataModule.h"
 #include "SettingsPages.h"
@@ -15,6 +16,8 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
+
+VORNIK_TEXT_CONTEXT("UsersPage")
 
 namespace {
 
@@ -123,7 +126,7 @@ void UsersPage::editCurrent()
     m_pages.typecb->setCurrentIndex(m_pages.typecb->findText(r.value(Usertype).toString()));
     m_pages.uzidl->setText(r.value(Userid).toString());
     m_pages.stornouserb->show();
-    m_pages.adduserb->setText(tr("aktualizovat"));
+    m_pages.adduserb->setText(tx("aktualizovat"));
 }
 
 void UsersPage::clearFields()
@@ -163,7 +166,7 @@ void UsersPage::saveUser()
     }
     clearFields();
     m_pages.stornouserb->hide();
-    m_pages.adduserb->setText(tr("přidat"));
+    m_pages.adduserb->setText(tx("přidat"));
     m_pages.uzidl->setText(QStringLiteral("uzidl"));
 }
 

@@ -1,4 +1,5 @@
 #include "LangFlagsCombo.h"
+#include "TextContext.h"
 
 #include "Dialogs.h"
 #include "LanguageEngine.h"
@@ -6,6 +7,8 @@
 
 #include <QPainter>
 #include <QSignalBlocker>
+
+VORNIK_TEXT_CONTEXT("LangFlagsCombo")
 
 namespace {
 constexpr int ErrorItem = Lexicon::Error;
@@ -17,7 +20,7 @@ LangFlagsCombo::LangFlagsCombo(LanguageEngine& engine, Dialogs* dialogs, QWidget
     : QComboBox(parent), m_engine(engine), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("LangFlagsCombo1"));
-    setAccessibleName(tr("jazyk programu"));
+    setAccessibleName(tx("jazyk programu"));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setIconSize(QSize(24, 16));
     reload();

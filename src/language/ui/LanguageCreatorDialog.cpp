@@ -1,4 +1,5 @@
 #include "LanguageCreatorDialog.h"
+#include "TextContext.h"
 
 #include "CaptionApplier.h"
 #include "CaptionSlots.h"
@@ -17,6 +18,8 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+VORNIK_TEXT_CONTEXT("LanguageCreatorDialog")
+
 namespace {
 constexpr int ErrorItem = Lexicon::Error;
 constexpr int InformationItem = Lexicon::Information;
@@ -27,21 +30,21 @@ LanguageCreatorDialog::LanguageCreatorDialog(LanguageEngine& engine, Dialogs& di
 {
     setObjectName(QStringLiteral("LanguageCreatorDialog"));
     CaptionSlots::exclude(this);
-    setWindowTitle(tr("vytvořit jazyk"));
+    setWindowTitle(tx("vytvořit jazyk"));
 
     m_name = new QLineEdit(this);
-    m_name->setPlaceholderText(tr("např. English"));
+    m_name->setPlaceholderText(tx("např. English"));
     m_code = new QLineEdit(this);
-    m_code->setPlaceholderText(tr("např. en"));
+    m_code->setPlaceholderText(tx("např. en"));
     m_code->setMaxLength(3);
     m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,3}")), this));
-    auto* nameLabel = new QLabel(tr("&název jazyka:"), this);
+    auto* nameLabel = new QLabel(tx("&název jazyka:"), this);
     nameLabel->setBuddy(m_name);
-    auto* codeLabel = new QLabel(tr("&kód jazyka (ISO 639):"), this);
+    auto* codeLabel = new QLabel(tx("&kód jazyka (ISO 639):"), this);
     codeLabel->setBuddy(m_code);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    QPushButton* createButton = buttons->addButton(tr("&vytvořit"), QDialogButtonBox::AcceptRole);
+    QPushButton* createButton = buttons->addButton(tx("&vytvořit"), QDialogButtonBox::AcceptRole);
     createButton->setDefault(true);
     connect(createButton, &QPushButton::clicked, this, [this] {
         if (create())
@@ -72,17 +75,17 @@ bool LanguageCreatorDialog::create()
     const QString name = m_name->text().trimmed();
     const QString code = m_code->text().trimmed().toLower();
     if (name.isEmpty())
-        return fail(tr("Zadejte název jazyka."));
+        return fail(tx("Zadejte název jazyka."));
     static const QRegularExpression isoCode(QStringLiteral("^[a-z]{2,3}$"));
     if (!isoCode.match(code).hasMatch())
-        return fail(tr("Zadejte kód jazyka podle ISO 639: dvě nebo tři písmena, např. en."));
+        return fail(tx("Zadejte kód jazyka podle ISO 639: dvě nebo tři písmena, např. en."));
     for (const QString& taken : {name, code}) {
         if (m_engine.find(taken))
-            return fail(tr("Jazyk %1 již existuje.").arg(taken));
+            return fail(tx("Jazyk %1 již existuje.").arg(taken));
     }
     const QString file = m_engine.languageFolder() + LanguageMerge::fileNameFor(name);
     if (QFileInfo::exists(file))
-        return fail(tr("Soubor %1 již existuje.").arg(file));
+        return fail(tx("Soubor %1 již existuje.").arg(file));
 
     QList<LanguageData> known;
     for (const LanguageEngine::Language& language : m_engine.languages()) {
@@ -107,7 +110,7 @@ bool LanguageCreatorDialog::create()
     m_engine.notifyLanguageFilesChanged();
     m_dialogs.information(
         m_engine.lexiconText(InformationItem),
-        tr("Jazyk %1 byl vytvořen v souboru %2. Přeložte jeho texty funkcí upravit jazyk.").arg(name, file));
+        tx("Jazyk %1 byl vytvořen v souboru %2. Přeložte jeho texty funkcí upravit jazyk.").arg(name, file));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "LanguageEditorDialog.h"
+#include "TextContext.h"
 
 #include "CaptionApplier.h"
 #include "CaptionSlots.h"
@@ -20,6 +21,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+VORNIK_TEXT_CONTEXT("LanguageEditorDialog")
+
 namespace {
 constexpr int ErrorItem = Lexicon::Error;
 constexpr int QuestionItem = Lexicon::Question;
@@ -34,26 +37,26 @@ LanguageEditorDialog::LanguageEditorDialog(LanguageEngine& engine, Dialogs& dial
 {
     setObjectName(QStringLiteral("LanguageEditorDialog"));
     CaptionSlots::exclude(this);
-    setWindowTitle(tr("upravit jazyk"));
+    setWindowTitle(tx("upravit jazyk"));
 
     m_languages = new QComboBox(this);
     m_info = new QLabel(this);
     m_filter = new QLineEdit(this);
     m_filter->setClearButtonEnabled(true);
-    auto* languageLabel = new QLabel(tr("&jazyk:"), this);
+    auto* languageLabel = new QLabel(tx("&jazyk:"), this);
     languageLabel->setBuddy(m_languages);
-    auto* filterLabel = new QLabel(tr("&hledat:"), this);
+    auto* filterLabel = new QLabel(tx("&hledat:"), this);
     filterLabel->setBuddy(m_filter);
 
     m_model = new QStandardItemModel(0, 3, this);
-    m_model->setHorizontalHeaderLabels({tr("klíč"), tr("text v češtině"), tr("překlad")});
+    m_model->setHorizontalHeaderLabels({tx("klíč"), tx("text v češtině"), tx("překlad")});
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setFilterKeyColumn(-1);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_table = new QTableView(this);
     m_table->setModel(m_proxy);
-    m_table->setAccessibleName(tr("texty jazyka"));
+    m_table->setAccessibleName(tx("texty jazyka"));
     m_table->setWordWrap(true);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -61,7 +64,7 @@ LanguageEditorDialog::LanguageEditorDialog(LanguageEngine& engine, Dialogs& dial
                              QAbstractItemView::AnyKeyPressed);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* saveButton = buttons->addButton(tr("&uložit"), QDialogButtonBox::AcceptRole);
+    QPushButton* saveButton = buttons->addButton(tx("&uložit"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Close);
 
     auto* form = new QFormLayout;
@@ -115,7 +118,7 @@ bool LanguageEditorDialog::openLanguage(const QString& nameOrCode)
     m_file = file;
     CaptionApplier collector(m_engine);
     fillTable(LanguageEntries::build(m_data, m_engine.designLexicon(), collector.collectAll()));
-    m_info->setText(tr("název: %1, kód: %2, soubor: %3").arg(m_data.name, m_data.code, m_file));
+    m_info->setText(tx("název: %1, kód: %2, soubor: %3").arg(m_data.name, m_data.code, m_file));
     const QSignalBlocker blocker(m_languages);
     m_languages->setCurrentIndex(m_languages->findData(m_engine.find(nameOrCode)->name));
     m_modified = false;
@@ -219,7 +222,7 @@ void LanguageEditorDialog::run(LanguageEngine& engine, Dialogs& dialogs, QWidget
         wanted = editor.m_languages->itemData(0).toString();
     if (wanted.isEmpty()) {
         dialogs.information(engine.lexiconText(1),
-                            tr("Žádný jazykový soubor zatím neexistuje. Nový jazyk vytvoříte funkcí vytvořit jazyk."));
+                            tx("Žádný jazykový soubor zatím neexistuje. Nový jazyk vytvoříte funkcí vytvořit jazyk."));
         return;
     }
     if (editor.openLanguage(wanted))

@@ -1,4 +1,5 @@
 #include "ListView.h"
+#include "TextContext.h"
 
 #include "Clock.h"
 #include "ColumnChooser.h"
@@ -16,6 +17,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+
+VORNIK_TEXT_CONTEXT("ListView")
 
 namespace {
 // While the mouse drags a title, moves and resizes arrive many times a second; the layout is written when the
@@ -60,10 +63,10 @@ ListView::ListView(DataModule& dm, QTableView* grid, ListQueryModel* model, List
     connect(header, &QHeaderView::sectionResized, this, &ListView::scheduleLayoutSave);
     header->viewport()->installEventFilter(this);
 
-    m_widthsAction = new QAction(tr("výchozí šířka sloupců"), m_grid);
+    m_widthsAction = new QAction(tx("výchozí šířka sloupců"), m_grid);
     m_widthsAction->setObjectName(QStringLiteral("vchozkasloupc1"));
     connect(m_widthsAction, &QAction::triggered, this, &ListView::resetColumnWidths);
-    m_chooseAction = new QAction(tr("výběr sloupců"), m_grid);
+    m_chooseAction = new QAction(tx("výběr sloupců"), m_grid);
     m_chooseAction->setObjectName(QStringLiteral("vbrsloupc1"));
     connect(m_chooseAction, &QAction::triggered, this, &ListView::chooseColumns);
     // The titles offer the column commands too: that is where a user looks for them.

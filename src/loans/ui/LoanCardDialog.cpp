@@ -1,4 +1,5 @@
 #include "LoanCardDialog.h"
+#include "TextContext.h"
 
 #include "Clock.h"
 #include "DataModule.h"
@@ -22,10 +23,12 @@
 #include <QTableView>
 #include <QToolButton>
 
+VORNIK_TEXT_CONTEXT("LoanCard")
+
 LoanCardDialog::LoanCardDialog(DataModule& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("zapujckaf"));
-    setWindowTitle(tr("detail zápůjčky"));
+    setWindowTitle(tx("detail zápůjčky"));
     build();
     clearControls();
 }
@@ -232,9 +235,9 @@ void LoanCardDialog::openItems(qint64 id)
         const QString name = fields.fieldName(i);
         borrowedthingsgrid->setColumnHidden(i, name == QLatin1String("id") || name == QLatin1String("borrowedid"));
         if (name == QLatin1String("devicenumber"))
-            m_items->setHeaderData(i, Qt::Horizontal, tr("inv. číslo zařízení"));
+            m_items->setHeaderData(i, Qt::Horizontal, tx("inv. číslo zařízení"));
         else if (name == QLatin1String("description"))
-            m_items->setHeaderData(i, Qt::Horizontal, tr("název zapůjčené věci"));
+            m_items->setHeaderData(i, Qt::Horizontal, tx("název zapůjčené věci"));
     }
 }
 

@@ -1,5 +1,6 @@
 // The controls and layout of the loan card.
 #include "LoanCardDialog.h"
+#include "TextContext.h"
 
 #include "DataModule.h"
 #include "DayNumberEdit.h"
@@ -20,6 +21,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+VORNIK_TEXT_CONTEXT("LoanCard")
 
 namespace {
 
@@ -65,7 +68,7 @@ void LoanCardDialog::build()
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     cislozapujckyl->setFont(big);
-    cislozapujckyl->setAccessibleName(tr("číslo zápůjčky"));
+    cislozapujckyl->setAccessibleName(tx("číslo zápůjčky"));
     skutecnecislozapujckyl = named<QLabel>(this, "skutecnecislozapujckyl");
     skutecnecislozapujckyl->hide();
     m_numberBox = named<QWidget>(this, "cislozapujckypanel");
@@ -79,13 +82,13 @@ void LoanCardDialog::build()
     returnedzdtp = new DayNumberEdit(QStringLiteral("returnedzdtp"), this);
     m_datePopup = new QMenu(this);
     m_datePopup->setObjectName(QStringLiteral("zapdatumypopup"));
-    m_datePopup->addAction(tr("vymazat"), this, &LoanCardDialog::clearDate)->setObjectName(QStringLiteral("vymazat1"));
-    m_datePopup->addAction(tr("nastavit aktuální"), this, &LoanCardDialog::setDateToNow)
+    m_datePopup->addAction(tx("vymazat"), this, &LoanCardDialog::clearDate)->setObjectName(QStringLiteral("vymazat1"));
+    m_datePopup->addAction(tx("nastavit aktuální"), this, &LoanCardDialog::setDateToNow)
         ->setObjectName(QStringLiteral("nastavitaktuln1"));
-    m_datePopup->addAction(tr("zadat ručně"), this, &LoanCardDialog::enterDateByHand)
+    m_datePopup->addAction(tx("zadat ručně"), this, &LoanCardDialog::enterDateByHand)
         ->setObjectName(QStringLiteral("zadatrun1"));
     for (DayNumberEdit* edit : {datefromzdtp, datetozdtp, returnedzdtp}) {
-        edit->setToolTip(tr("pravé tl. myši - možnosti"));
+        edit->setToolTip(tx("pravé tl. myši - možnosti"));
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(edit, &DayNumberEdit::entered, this, &LoanCardDialog::setDateTarget);
         connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint& pos) {
@@ -98,15 +101,15 @@ void LoanCardDialog::build()
     customerzle = named<QLineEdit>(this, "customerzle");
     customerzb = named<QPushButton>(this, "customerzb");
     customerzb->setText(QStringLiteral(".."));
-    customerzb->setToolTip(tr("vybrat zákazníka z adresáře"));
+    customerzb->setToolTip(tx("vybrat zákazníka z adresáře"));
     customerzbsb = named<QToolButton>(this, "customerzbsb");
     customerzbsb->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-    customerzbsb->setToolTip(tr("zrušit přiřazení adresy"));
-    customerzbsb->setAccessibleName(tr("zrušit přiřazení adresy"));
+    customerzbsb->setToolTip(tx("zrušit přiřazení adresy"));
+    customerzbsb->setAccessibleName(tx("zrušit přiřazení adresy"));
     connect(customerzbsb, &QToolButton::clicked, this, &LoanCardDialog::unlinkCustomer);
     connect(customerzb, &QPushButton::clicked, this, [this] {
         m_dm.dialogs().information(m_dm.lex(Lexicon::Information),
-                                   tr("Adresář zatím není k dispozici; zákazníka zapište do pole vlevo."));
+                                   tx("Adresář zatím není k dispozici; zákazníka zapište do pole vlevo."));
     });
 
     advancezjvs = amount(this, "advancezjvs");
@@ -127,73 +130,73 @@ void LoanCardDialog::build()
     m_items = new QSqlQueryModel(this);
     borrowedthingsgrid = named<QTableView>(this, "borrowedthingsgrid");
     borrowedthingsgrid->setModel(m_items);
-    borrowedthingsgrid->setAccessibleName(tr("zapůjčené věci"));
+    borrowedthingsgrid->setAccessibleName(tx("zapůjčené věci"));
     borrowedthingsgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     borrowedthingsgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     borrowedthingsgrid->verticalHeader()->hide();
     borrowedthingsgrid->horizontalHeader()->setStretchLastSection(true);
     borrowedthingsb = named<QPushButton>(this, "borrowedthingsb");
-    borrowedthingsb->setText(tr("zapůjčené věci"));
+    borrowedthingsb->setText(tx("zapůjčené věci"));
     borrowedthingsb->setEnabled(false); // items come with the devices register
 
     prilohazaimage = named<QToolButton>(this, "prilohazaimage");
     prilohazaimage->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
-    prilohazaimage->setToolTip(tr("přílohy k zápůjčce"));
-    prilohazaimage->setAccessibleName(tr("přílohy k zápůjčce"));
+    prilohazaimage->setToolTip(tx("přílohy k zápůjčce"));
+    prilohazaimage->setAccessibleName(tx("přílohy k zápůjčce"));
     prilohazaimage->setEnabled(false);
     zaplistb = named<QPushButton>(this, "zaplistb");
-    zaplistb->setText(tr("zápůjční list"));
+    zaplistb->setText(tx("zápůjční list"));
     zaplistb->setEnabled(false);
     zapprotokol = named<QPushButton>(this, "zapprotokol");
-    zapprotokol->setText(tr("zápůjční protokol"));
+    zapprotokol->setText(tx("zápůjční protokol"));
     zapprotokol->setEnabled(false);
     ulozitazavritzb = named<QPushButton>(this, "ulozitazavritzb");
-    ulozitazavritzb->setText(tr("uložit a zavřít"));
+    ulozitazavritzb->setText(tx("uložit a zavřít"));
     ulozitazavritzb->setAutoDefault(false);
     connect(ulozitazavritzb, &QPushButton::clicked, this, &LoanCardDialog::saveAndClose);
     zapujckasb = named<QStatusBar>(this, "zapujckasb");
     zapujckasb->setSizeGripEnabled(false);
-    zapujckasb->setAccessibleName(tr("stavový řádek"));
+    zapujckasb->setAccessibleName(tx("stavový řádek"));
 
     auto* grid = new QGridLayout;
     int row = 0;
-    grid->addWidget(label(this, "datefroml", tr("zapůjčeno &od"), datefromzdtp), row, 0);
+    grid->addWidget(label(this, "datefroml", tx("zapůjčeno &od"), datefromzdtp), row, 0);
     grid->addWidget(datefromzdtp, row, 1);
-    grid->addWidget(label(this, "datetol", tr("zapůjčeno &do"), datetozdtp), row, 2);
+    grid->addWidget(label(this, "datetol", tx("zapůjčeno &do"), datetozdtp), row, 2);
     grid->addWidget(datetozdtp, row, 3);
-    grid->addWidget(label(this, "returnedl", tr("&vráceno"), returnedzdtp), row, 4);
+    grid->addWidget(label(this, "returnedl", tx("&vráceno"), returnedzdtp), row, 4);
     grid->addWidget(returnedzdtp, row, 5);
     ++row;
     auto* customerRow = new QHBoxLayout;
     customerRow->addWidget(customerzle, 1);
     customerRow->addWidget(customerzb);
     customerRow->addWidget(customerzbsb);
-    grid->addWidget(label(this, "customerl", tr("&zákazník, jméno, označení..."), customerzle), row, 0);
+    grid->addWidget(label(this, "customerl", tx("&zákazník, jméno, označení..."), customerzle), row, 0);
     grid->addLayout(customerRow, row, 1, 1, 5);
     ++row;
-    grid->addWidget(label(this, "advancel", tr("zá&loha"), advancezjvs), row, 0);
+    grid->addWidget(label(this, "advancel", tx("zá&loha"), advancezjvs), row, 0);
     grid->addWidget(advancezjvs, row, 1);
-    grid->addWidget(label(this, "pricel", tr("&cena za zapůjčení"), pricezjvs), row, 2);
+    grid->addWidget(label(this, "pricel", tx("&cena za zapůjčení"), pricezjvs), row, 2);
     grid->addWidget(pricezjvs, row, 3);
     ++row;
-    grid->addWidget(label(this, "accessoriesl", tr("&příslušenství"), accessorieszle), row, 0);
+    grid->addWidget(label(this, "accessoriesl", tx("&příslušenství"), accessorieszle), row, 0);
     grid->addWidget(accessorieszle, row, 1, 1, 5);
     ++row;
-    grid->addWidget(label(this, "statusbeforel", tr("celkový &stav před zapůjčením"), statusbeforezcb), row, 0);
+    grid->addWidget(label(this, "statusbeforel", tx("celkový &stav před zapůjčením"), statusbeforezcb), row, 0);
     grid->addWidget(statusbeforezcb, row, 1);
-    grid->addWidget(label(this, "mileage0l", tr("najeto [mth,km...]"), mileage0zjvs), row, 2);
+    grid->addWidget(label(this, "mileage0l", tx("najeto [mth,km...]"), mileage0zjvs), row, 2);
     grid->addWidget(mileage0zjvs, row, 3);
-    grid->addWidget(label(this, "person1l", tr("vyd&al"), person1zcb), row, 4);
+    grid->addWidget(label(this, "person1l", tx("vyd&al"), person1zcb), row, 4);
     grid->addWidget(person1zcb, row, 5);
     ++row;
-    grid->addWidget(label(this, "statusafterl", tr("celkový stav po vr&ácení"), statusafterzcb), row, 0);
+    grid->addWidget(label(this, "statusafterl", tx("celkový stav po vr&ácení"), statusafterzcb), row, 0);
     grid->addWidget(statusafterzcb, row, 1);
-    grid->addWidget(label(this, "mileagel", tr("najeto [mth,km...]"), mileagezjvs), row, 2);
+    grid->addWidget(label(this, "mileagel", tx("najeto [mth,km...]"), mileagezjvs), row, 2);
     grid->addWidget(mileagezjvs, row, 3);
-    grid->addWidget(label(this, "person2l", tr("př&ijal"), person2zcb), row, 4);
+    grid->addWidget(label(this, "person2l", tx("př&ijal"), person2zcb), row, 4);
     grid->addWidget(person2zcb, row, 5);
     ++row;
-    grid->addWidget(label(this, "notel", tr("poz&námky:"), notezm), row, 0, Qt::AlignTop);
+    grid->addWidget(label(this, "notel", tx("poz&námky:"), notezm), row, 0, Qt::AlignTop);
     grid->addWidget(notezm, row, 1, 1, 5);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
