@@ -4,6 +4,7 @@
 #include "DatabaseStartup.h"
 #include "DayNumber.h"
 #include "DayNumberEdit.h"
+#include "FindChild.h"
 #include "LoanCardDialog.h"
 #include "LoanRecord.h"
 #include "MainWindow.h"
@@ -180,7 +181,7 @@ void TestLoanCard::dueDatePresetAndStatus()
         QCOMPARE(card.returnedzdtp->text().trimmed(), QString());
         QVERIFY(!card.datetozdtp->text().trimmed().isEmpty());
     });
-    env.window->settingsPages().defaultborrowdayschb->setChecked(false);
+    child<QCheckBox>(env.window->settingsPages(), "defaultborrowdayschb")->setChecked(false);
     env.withCard("novaza", [&](LoanCardDialog& card) {
         QVERIFY(card.datetozdtp->isEmptyDate());
         QCOMPARE(card.zapujckasb->currentMessage(), env.dm.lex(Lexicon::NoDueDate));
@@ -260,20 +261,20 @@ void TestLoanCard::ownCounterAndOwnNumber()
 {
     Env env;
     SettingsPages& pages = env.window->settingsPages();
-    pages.ciselnaradale->setText(QStringLiteral("2024/"));
-    pages.vlastnipocitadlochb->setChecked(true);
+    child<QLineEdit>(pages, "ciselnaradale")->setText(QStringLiteral("2024/"));
+    child<QCheckBox>(pages, "vlastnipocitadlochb")->setChecked(true);
     env.withCard("novaza",
                  [&](LoanCardDialog& card) { QCOMPARE(card.cislozapujckyl->text(), QStringLiteral("2024/1")); });
-    pages.vlastnipocitadlospine->setValue(500);
+    child<QSpinBox>(pages, "vlastnipocitadlospine")->setValue(500);
     env.dialogs->answers << Dialogs::Yes << Dialogs::No; // set the counter; then decline saving the new card
-    env.window->setOwnCounter();
+    child<QPushButton>(pages, "vlastnipocitadlob")->click();
     env.withCard("novaza",
                  [&](LoanCardDialog& card) { QCOMPARE(card.cislozapujckyl->text(), QStringLiteral("2024/501")); });
     // Looking at the number series shows the counter of the newest loan.
-    pages.vlastnipocitadlospine->setValue(0);
-    pages.tabs->setCurrentWidget(pages.zakladnits);
-    pages.tabs->setCurrentWidget(pages.ciselneradts);
-    QCOMPARE(pages.vlastnipocitadlospine->value(), 501);
+    child<QSpinBox>(pages, "vlastnipocitadlospine")->setValue(0);
+    pages.setCurrentWidget(child<QWidget>(pages, "zakladnits"));
+    pages.setCurrentWidget(child<QWidget>(pages, "ciselneradts"));
+    QCOMPARE(child<QSpinBox>(pages, "vlastnipocitadlospine")->value(), 501);
 
     env.dialogs->shown.clear();
     env.dialogs->answers << Dialogs::Yes;

@@ -5,6 +5,7 @@
 #include "DataModule.h"
 #include "DatabaseStartup.h"
 #include "DayNumber.h"
+#include "FindChild.h"
 #include "GridLayoutStore.h"
 #include "ListFilters.h"
 #include "ListView.h"
@@ -18,9 +19,13 @@
 #include "TestEnv.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -259,10 +264,10 @@ void TestLoansList::coloursFollowSettings()
     SettingsPages& pages = env.window->settingsPages();
     QSignalSpy changed(&env.model(), &QAbstractItemModel::dataChanged);
     // Band 1 now ends at 6 days: the loan due in exactly 7 days moves to band 2.
-    pages.zapdnuspine[1]->setValue(6);
+    child<QSpinBox>(pages, "zapdnu1spine")->setValue(6);
     QVERIFY(!changed.isEmpty());
     QCOMPARE(env.background(2), windowsColour(LoanColours().bands[2]));
-    pages.swatches[0]->setBgr(0x00FF0000); // blue, as the settings file writes it
+    child<ColorSwatch>(pages, "zapnuladnus")->setBgr(0x00FF0000); // blue, as the settings file writes it
     QCOMPARE(env.background(0), QColor(Qt::blue));
     QCOMPARE(env.background(1), QColor(Qt::blue));
     QCOMPARE(env.window->currentColours().bands[0], 0x00FF0000u);

@@ -2,6 +2,7 @@
 #include "AppTestEnv.h"
 #include "DataModule.h"
 #include "DatabaseStartup.h"
+#include "FindChild.h"
 #include "ListView.h"
 #include "LoansList.h"
 #include "LoansModel.h"
@@ -78,7 +79,7 @@ void TestMainWindow::startsOnFreshFolder()
         window.grab().save(dir + QStringLiteral("mainwindow.png"));
         // Every settings page, to look at.
         window.pages()->setCurrentIndex(1);
-        QTabWidget* settings = window.settingsPages().tabs;
+        QTabWidget* settings = &window.settingsPages();
         for (int i = 0; i < settings->count(); ++i) {
             settings->setCurrentIndex(i);
             window.grab().save(dir + QStringLiteral("settings-%1.png").arg(settings->widget(i)->objectName()));
@@ -147,8 +148,18 @@ void TestMainWindow::rightsHidePagesForUsers()
     QVERIFY(window.start(nullptr));
     window.show();
     SettingsPages& pages = window.settingsPages();
-    QCOMPARE(pages.tabs->isTabVisible(pages.tabs->indexOf(pages.usersts)), !restricted);
-    QCOMPARE(pages.tabs->isTabVisible(pages.tabs->indexOf(pages.ciselneradts)), !restricted);
+    // A hidden page is out of the tabs altogether: no click, key or accessibility tool can bring it up.
+    for (const char* name : {"usersts", "ciselneradts"}) {
+        QWidget* page = child<QWidget>(pages, name);
+        QCOMPARE(pages.indexOf(page) >= 0, !restricted);
+        if (restricted) {
+            pages.setCurrentWidget(page);
+            QVERIFY(pages.currentWidget() != page);
+            QVERIFY(!page->isVisible() && !page->isEnabled());
+        } else {
+            QVERIFY(pages.isTabVisible(pages.indexOf(page)));
+        }
+    }
     QCOMPARE(window.action(QStringLiteral("zaptrvaleodstranita"))->isVisible(), !restricted);
     QVERIFY(window.action(QStringLiteral("novaza"))->isVisible());
     // Ctrl+F12 works for every user type.
@@ -163,7 +174,8 @@ void TestMainWindow::closeWritesStaffList()
         MainWindow window(env.dm);
         QVERIFY(window.start(nullptr));
         window.show();
-        window.settingsPages().pracovnicim->setPlainText(QStringLiteral("Jan Novák\nPetra Dvořáková"));
+        child<QPlainTextEdit>(window.settingsPages(), "pracovnicim")
+            ->setPlainText(QStringLiteral("Jan Novák\nPetra Dvořáková"));
         window.close();
     }
     QFile staff(env.folder.file(QStringLiteral("setup/pracovnici")));
@@ -207,13 +219,13 @@ void TestMainWindow::settingsRoundTrip()
         QVERIFY(window.start(nullptr));
         window.show();
         SettingsPages& p = window.settingsPages();
-        QCOMPARE(p.zapdnuspine[2]->value(), 14); // a garbled value falls back to its default
-        QCOMPARE(p.defaultborrowdaysjvs->value(), 30.0);
-        QVERIFY(p.newverchb->isChecked());
-        QVERIFY(!p.userschb->isChecked());
-        p.zapdnuspine[0]->setValue(3);
-        p.ciselnaradale->setText(QStringLiteral("2024/"));
-        p.setupfromdbchb->setChecked(true);
+        QCOMPARE(child<QSpinBox>(p, "zapdnu2spine")->value(), 14); // a garbled value falls back to its default
+        QCOMPARE(child<QDoubleSpinBox>(p, "defaultborrowdaysjvs")->value(), 30.0);
+        QVERIFY(child<QCheckBox>(p, "newverchb")->isChecked());
+        QVERIFY(!child<QCheckBox>(p, "userschb")->isChecked());
+        child<QSpinBox>(p, "zapdnu0spine")->setValue(3);
+        child<QLineEdit>(p, "ciselnaradale")->setText(QStringLiteral("2024/"));
+        child<QCheckBox>(p, "setupfromdbchb")->setChecked(true);
         window.close();
     }
     QFile ini(env.folder.file(QStringLiteral("setup/vornik.ini")));
@@ -241,9 +253,9 @@ void TestMainWindow::settingsSharedThroughDatabase()
         MainWindow window(env.dm);
         QVERIFY(window.start(nullptr));
         window.show();
-        window.settingsPages().setuptodbchb->setChecked(true);
-        window.settingsPages().pracovnicim->setPlainText(QStringLiteral("Jana"));
-        window.settingsPages().nazevfirmyle->setText(QStringLiteral("Půjčovna s.r.o."));
+        child<QCheckBox>(window.settingsPages(), "setuptodbchb")->setChecked(true);
+        child<QPlainTextEdit>(window.settingsPages(), "pracovnicim")->setPlainText(QStringLiteral("Jana"));
+        child<QLineEdit>(window.settingsPages(), "nazevfirmyle")->setText(QStringLiteral("Půjčovna s.r.o."));
         window.close();
     }
     QVERIFY(env.dm.db().scalar(QStringLiteral("select count(*) from files where filename='setup.zip'")).toInt() == 1);
@@ -255,8 +267,8 @@ void TestMainWindow::settingsSharedThroughDatabase()
     MainWindow again(env.dm);
     QVERIFY(again.start(nullptr));
     QCOMPARE(env.dialogs->shown.size(), 0); // the terms were accepted in the restored vornik.ini
-    QCOMPARE(again.settingsPages().pracovnicim->toPlainText(), QStringLiteral("Jana"));
-    QCOMPARE(again.settingsPages().nazevfirmyle->text(), QStringLiteral("Půjčovna s.r.o."));
+    QCOMPARE(child<QPlainTextEdit>(again.settingsPages(), "pracovnicim")->toPlainText(), QStringLiteral("Jana"));
+    QCOMPARE(child<QLineEdit>(again.settingsPages(), "nazevfirmyle")->text(), QStringLiteral("Půjčovna s.r.o."));
 }
 
 QTEST_MAIN(TestMainWindow)

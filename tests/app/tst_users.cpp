@@ -1,10 +1,10 @@
 #include "AppTestEnv.h"
 #include "DataModule.h"
 #include "DatabaseStartup.h"
+#include "FindChild.h"
 #include "LoginDecision.h"
 #include "LoginDialog.h"
 #include "ScriptedDialogs.h"
-#include "SettingsPages.h"
 #include "TestEnv.h"
 #include "Users.h"
 #include "UsersPage.h"
@@ -113,47 +113,45 @@ void TestUsers::enterMovesFocusToButton()
 void TestUsers::addEditStorno()
 {
     Env env;
-    QTabWidget tabs;
-    SettingsPages pages(&tabs);
-    UsersPage page(env.dm, pages);
+    UsersPage page(env.dm);
     page.reload();
-    QCOMPARE(pages.usersdbgrid->model()->rowCount(), 2);
+    QCOMPARE(child<QTableView>(page, "usersdbgrid")->model()->rowCount(), 2);
 
-    pages.usernamele->setText(QStringLiteral(" eva "));
-    pages.userpwle->setText(QStringLiteral("tajne"));
-    pages.typecb->setCurrentIndex(2);
-    pages.lastnamele->setText(QStringLiteral("Nováková"));
-    pages.phonele->setText(QStringLiteral("603 123 456"));
+    child<QLineEdit>(page, "usernamele")->setText(QStringLiteral(" eva "));
+    child<QLineEdit>(page, "userpwle")->setText(QStringLiteral("tajne"));
+    child<QComboBox>(page, "typecb")->setCurrentIndex(2);
+    child<QLineEdit>(page, "lastnamele")->setText(QStringLiteral("Nováková"));
+    child<QLineEdit>(page, "phonele")->setText(QStringLiteral("603 123 456"));
     page.saveUser();
     QCOMPARE(env.dialogs->shown.size(), 0);
-    QCOMPARE(pages.usersdbgrid->model()->rowCount(), 3);
-    QCOMPARE(pages.usersdbgrid->currentIndex().row(), 2);
-    QCOMPARE(pages.usernamele->text(), QString());
-    QCOMPARE(pages.typecb->currentIndex(), -1);
+    QCOMPARE(child<QTableView>(page, "usersdbgrid")->model()->rowCount(), 3);
+    QCOMPARE(child<QTableView>(page, "usersdbgrid")->currentIndex().row(), 2);
+    QCOMPARE(child<QLineEdit>(page, "usernamele")->text(), QString());
+    QCOMPARE(child<QComboBox>(page, "typecb")->currentIndex(), -1);
     QCOMPARE(env.dm.db().scalar(QStringLiteral("select usertype from users where username='eva'")).toString(),
              Users::UserReadonly);
 
     // Edit eva, press storno, type new texts, update: the same user changes.
     page.editCurrent();
-    QCOMPARE(pages.adduserb->text(), QStringLiteral("aktualizovat"));
-    QVERIFY(!pages.stornouserb->isHidden());
-    QCOMPARE(pages.userpwle->text(), QStringLiteral("tajne"));
-    QCOMPARE(pages.phonele->text(), QStringLiteral("603 123 456"));
-    const QString id = pages.uzidl->text();
+    QCOMPARE(child<QPushButton>(page, "adduserb")->text(), QStringLiteral("aktualizovat"));
+    QVERIFY(!child<QPushButton>(page, "stornouserb")->isHidden());
+    QCOMPARE(child<QLineEdit>(page, "userpwle")->text(), QStringLiteral("tajne"));
+    QCOMPARE(child<QLineEdit>(page, "phonele")->text(), QStringLiteral("603 123 456"));
+    const QString id = child<QLabel>(page, "uzidl")->text();
     page.cancelUserEdit();
-    QCOMPARE(pages.usernamele->text(), QString());
-    QCOMPARE(pages.uzidl->text(), id);
-    QCOMPARE(pages.adduserb->text(), QStringLiteral("aktualizovat"));
-    pages.usernamele->setText(QStringLiteral("eva2"));
-    pages.userpwle->setText(QStringLiteral("nove"));
-    pages.typecb->setCurrentIndex(1);
+    QCOMPARE(child<QLineEdit>(page, "usernamele")->text(), QString());
+    QCOMPARE(child<QLabel>(page, "uzidl")->text(), id);
+    QCOMPARE(child<QPushButton>(page, "adduserb")->text(), QStringLiteral("aktualizovat"));
+    child<QLineEdit>(page, "usernamele")->setText(QStringLiteral("eva2"));
+    child<QLineEdit>(page, "userpwle")->setText(QStringLiteral("nove"));
+    child<QComboBox>(page, "typecb")->setCurrentIndex(1);
     page.saveUser();
     QCOMPARE(env.dm.db().scalar(QStringLiteral("select count(*) from users")).toInt(), 3);
     QCOMPARE(env.dm.db().scalar(QStringLiteral("select username from users where userid=") + id).toString(),
              QStringLiteral("eva2"));
-    QCOMPARE(pages.uzidl->text(), QStringLiteral("uzidl"));
-    QCOMPARE(pages.adduserb->text(), QStringLiteral("přidat"));
-    QVERIFY(pages.stornouserb->isHidden());
+    QCOMPARE(child<QLabel>(page, "uzidl")->text(), QStringLiteral("uzidl"));
+    QCOMPARE(child<QPushButton>(page, "adduserb")->text(), QStringLiteral("přidat"));
+    QVERIFY(child<QPushButton>(page, "stornouserb")->isHidden());
 }
 
 void TestUsers::validation_data()
@@ -177,28 +175,24 @@ void TestUsers::validation()
     QFETCH(int, type);
     QFETCH(int, lexicon);
     Env env;
-    QTabWidget tabs;
-    SettingsPages pages(&tabs);
-    UsersPage page(env.dm, pages);
+    UsersPage page(env.dm);
     page.reload();
-    pages.usernamele->setText(name);
-    pages.userpwle->setText(password);
-    pages.typecb->setCurrentIndex(type);
+    child<QLineEdit>(page, "usernamele")->setText(name);
+    child<QLineEdit>(page, "userpwle")->setText(password);
+    child<QComboBox>(page, "typecb")->setCurrentIndex(type);
     page.saveUser();
     QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(lexicon)});
     QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::Error));
     QCOMPARE(env.dm.db().scalar(QStringLiteral("select count(*) from users")).toInt(), 2);
-    QCOMPARE(pages.usernamele->text(), name); // the fields keep what was typed
+    QCOMPARE(child<QLineEdit>(page, "usernamele")->text(), name); // the fields keep what was typed
 }
 
 void TestUsers::passwordsMasked()
 {
     Env env;
-    QTabWidget tabs;
-    SettingsPages pages(&tabs);
-    UsersPage page(env.dm, pages);
+    UsersPage page(env.dm);
     page.reload();
-    const QAbstractItemModel* model = pages.usersdbgrid->model();
+    const QAbstractItemModel* model = child<QTableView>(page, "usersdbgrid")->model();
     // The grid layout is kept under field names, whatever the titles' language.
     QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::UserRole).toString(), QStringLiteral("userpw"));
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -212,17 +206,15 @@ void TestUsers::passwordsMasked()
 void TestUsers::rememberLoginAsksRisk()
 {
     Env env;
-    QTabWidget tabs;
-    SettingsPages pages(&tabs);
-    UsersPage page(env.dm, pages);
-    pages.pamatovatloginchb->click(); // the script answers No
-    QVERIFY(!pages.pamatovatloginchb->isChecked());
+    UsersPage page(env.dm);
+    child<QCheckBox>(page, "pamatovatloginchb")->click(); // the script answers No
+    QVERIFY(!child<QCheckBox>(page, "pamatovatloginchb")->isChecked());
     QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(Lexicon::SecurityRiskAccepted)});
     QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::Warning));
     env.dialogs->answers << Dialogs::Yes;
-    pages.pamatovatloginchb->click();
-    QVERIFY(pages.pamatovatloginchb->isChecked());
-    pages.pamatovatloginchb->click(); // unchecking asks nothing
+    child<QCheckBox>(page, "pamatovatloginchb")->click();
+    QVERIFY(child<QCheckBox>(page, "pamatovatloginchb")->isChecked());
+    child<QCheckBox>(page, "pamatovatloginchb")->click(); // unchecking asks nothing
     QCOMPARE(env.dialogs->shown.size(), 2);
 }
 

@@ -6,9 +6,9 @@
 #include "Clock.h"
 #include "DataModule.h"
 #include "DayNumber.h"
-#include "LangFlagsCombo.h"
 #include "ListView.h"
 #include "LoanNumbering.h"
+#include "NumberingPage.h"
 #include "SettingsPages.h"
 #include "SqlPage.h"
 #include "UsersPage.h"
@@ -72,15 +72,9 @@ void MainWindow::buildPages()
 
     auto* settingsPage = new QWidget(m_pages);
     settingsPage->setObjectName(QStringLiteral("znastavenits"));
-    auto* settingsTabs = new QTabWidget(settingsPage);
-    m_settings = new SettingsPages(settingsTabs, &m_dm.dialogs());
-    m_users = new UsersPage(m_dm, *m_settings, this);
-    auto* languages = new LangFlagsCombo(m_dm.language(), &m_dm.dialogs(), m_settings->languagebox);
-    m_settings->languagebox->layout()->addWidget(languages);
-    if (auto* label = m_settings->languagets->findChild<QLabel*>(QStringLiteral("LangFlagsCombo1l")))
-        label->setBuddy(languages);
+    m_settings = new SettingsPages(m_dm, settingsPage);
     auto* settingsLayout = new QVBoxLayout(settingsPage);
-    settingsLayout->addWidget(settingsTabs);
+    settingsLayout->addWidget(m_settings);
     m_pages->addTab(settingsPage, tx("nastavení"));
 
     m_sqlPage = new SqlPage(m_dm, m_pages);
@@ -96,8 +90,8 @@ void MainWindow::buildPages()
         if (m_pages->widget(index)->objectName() == QLatin1String("znastavenits"))
             refreshOwnCounter();
     });
-    connect(settingsTabs, &QTabWidget::currentChanged, this, [this, settingsTabs](int index) {
-        if (settingsTabs->widget(index) == m_settings->ciselneradts)
+    connect(m_settings, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_settings->widget(index) == &m_settings->numbering())
             refreshOwnCounter();
     });
 }
@@ -107,7 +101,7 @@ void MainWindow::refreshOwnCounter()
     if (!m_dm.db().isOpen())
         return;
     try {
-        m_settings->vlastnipocitadlospine->setValue(LoanNumbering::counterValue(m_dm.db()));
+        m_settings->numbering().showCounter(LoanNumbering::counterValue(m_dm.db()));
     } catch (const DbError& e) {
         m_dm.reportError(e.message());
     }
@@ -119,7 +113,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     m_pages->setCurrentIndex(0);
-    m_settings->tabs->setCurrentWidget(m_settings->zakladnits);
+    m_settings->setCurrentIndex(0);
     setWindowTitle(m_dm.lex(Lexicon::AppTitle) + QLatin1Char(' ') + AppInfo::versionText());
     m_pages->setTabVisible(m_pages->indexOf(m_sqlPage), false);
     restoreLayouts();
@@ -132,8 +126,7 @@ void MainWindow::applyRights()
     if (type != QLatin1String("user") && type != QLatin1String("user readonly"))
         return;
     action(QStringLiteral("zaptrvaleodstranita"))->setVisible(false);
-    m_settings->tabs->setTabVisible(m_settings->tabs->indexOf(m_settings->usersts), false);
-    m_settings->tabs->setTabVisible(m_settings->tabs->indexOf(m_settings->ciselneradts), false);
+    m_settings->restrictTo(type);
 }
 
 void MainWindow::showSqlPage()

@@ -42,7 +42,6 @@ public:
     QTabWidget* pages() const { return m_pages; }
     SettingsPages& settingsPages() const { return *m_settings; }
     SqlPage* sqlPage() const { return m_sqlPage; }
-    UsersPage* usersPage() const { return m_users; }
     QMenu* filtersMenu() const { return m_filtersMenu; }
     QMenu* reportsMenu() const { return m_reportsMenu; }
     LoansList& loansList() const { return *m_loans; }
@@ -69,7 +68,7 @@ public:
     void editLanguage(const QString& language);
     void newLoan();
     void openLoan();
-    void setOwnCounter();
+    void setOwnCounter(int value);
     void editOwnNumber();
     void showAbout();
     void showLog();
@@ -101,7 +100,6 @@ private:
     ListFilters* m_filters = nullptr;
     SettingsPages* m_settings = nullptr;
     SqlPage* m_sqlPage = nullptr;
-    UsersPage* m_users = nullptr;
     LoanCardDialog* m_card = nullptr;
     QMenu* m_filtersMenu = nullptr;
     QMenu* m_reportsMenu = nullptr;

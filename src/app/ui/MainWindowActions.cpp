@@ -1,4 +1,6 @@
+#include "GeneralPage.h"
 #include "MainWindow.h"
+#include "NumberingPage.h"
 #include "SettingsPages.h"
 #include "TextContext.h"
 
@@ -145,7 +147,7 @@ void MainWindow::createActions()
     connect(action(QStringLiteral("novaza")), &QAction::triggered, this, &MainWindow::newLoan);
     connect(action(QStringLiteral("otevritza")), &QAction::triggered, this, &MainWindow::openLoan);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &MainWindow::openLoan);
-    connect(m_settings->vlastnipocitadlob, &QPushButton::clicked, this, &MainWindow::setOwnCounter);
+    connect(&m_settings->numbering(), &NumberingPage::setCounterRequested, this, &MainWindow::setOwnCounter);
 
     // The list's pop-up menu; changing a loan's own number is offered only with own numbering.
     QAction* ownNumber = addAction(QStringLiteral("upravitlvlcislozapa"), tx("upravit vlastní číslo zápůjčky"));
@@ -164,5 +166,6 @@ void MainWindow::createActions()
         if (!created.isEmpty())
             editLanguage(created);
     });
-    connect(m_settings->nastavenidbb, &QPushButton::clicked, action(QStringLiteral("nastavenidba")), &QAction::trigger);
+    connect(&m_settings->general(), &GeneralPage::connectionSettingsRequested, action(QStringLiteral("nastavenidba")),
+            &QAction::trigger);
 }

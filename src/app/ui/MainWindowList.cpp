@@ -4,7 +4,7 @@
 #include "SettingsPages.h"
 #include "TextContext.h"
 
-#include "ColorSwatch.h"
+#include "ColoursPage.h"
 #include "DataModule.h"
 #include "ListFilters.h"
 #include "ListView.h"
@@ -48,22 +48,13 @@ void MainWindow::connectLoansList()
     m_grid->addAction(m_list->chooseColumnsAction());
 
     // A changed threshold or colour shows on the list at once.
-    const auto recolour = [this] { m_loans->setColours(currentColours()); };
-    for (QSpinBox* spin : m_settings->zapdnuspine)
-        connect(spin, &QSpinBox::valueChanged, this, recolour);
-    for (ColorSwatch* swatch : m_settings->swatches)
-        connect(swatch, &ColorSwatch::colorChanged, this, recolour);
+    connect(&m_settings->colours(), &ColoursPage::coloursChanged, this,
+            [this] { m_loans->setColours(currentColours()); });
 }
 
 LoanColours MainWindow::currentColours() const
 {
-    LoanColours colours;
-    for (int i = 0; i < LoanColours::ThresholdCount; ++i)
-        colours.thresholds[i] = m_settings->zapdnuspine[i]->value();
-    for (int i = 0; i < LoanColours::BandCount; ++i)
-        colours.bands[i] = m_settings->swatches[i]->bgr();
-    colours.returned = m_settings->swatches[LoanColours::BandCount]->bgr();
-    return colours;
+    return m_settings->colours().colours();
 }
 
 void MainWindow::setLoansStatement(const QString& sql)

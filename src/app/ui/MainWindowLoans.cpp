@@ -1,4 +1,5 @@
 // The main window's loan operations: new loan, open, own counter and own number.
+#include "GeneralPage.h"
 #include "MainWindow.h"
 #include "SettingsPages.h"
 
@@ -19,13 +20,11 @@
 LoanCardDialog::Context MainWindow::loanCardContext() const
 {
     LoanCardDialog::Context context;
-    context.numbering = {m_settings->ciselnaradale->text(), m_settings->vlastnipocitadlochb->isChecked()};
-    context.presetDueDate = m_settings->defaultborrowdayschb->isChecked();
-    context.defaultDays = m_settings->defaultborrowdaysjvs->value();
-    for (const QString& line : m_settings->pracovnicim->toPlainText().split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty())
-            context.staff << line.trimmed();
-    }
+    const MainSettings settings = currentSettings();
+    context.numbering = {settings.ciselnaradale, settings.vlastnipocitadlochb};
+    context.presetDueDate = settings.defaultborrowdayschb;
+    context.defaultDays = settings.defaultborrowdaysjvs;
+    context.staff = m_settings->general().staffNames();
     context.colours = currentColours();
     return context;
 }
@@ -72,11 +71,11 @@ void MainWindow::positionOn(qint64 id)
     m_list->positionOn(id);
 }
 
-void MainWindow::setOwnCounter()
+void MainWindow::setOwnCounter(int value)
 {
     if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(Lexicon::SetCounterQuestion)))
         return;
-    if (!LoanNumbering::setCounterValue(m_dm.db(), m_settings->vlastnipocitadlospine->value()))
+    if (!LoanNumbering::setCounterValue(m_dm.db(), value))
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::CounterNotSet));
 }
 

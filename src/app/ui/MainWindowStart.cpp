@@ -7,13 +7,13 @@
 #include "DatabaseStartup.h"
 #include "FilterFile.h"
 #include "FolderArchive.h"
+#include "GeneralPage.h"
 #include "GridLayout.h"
 #include "IniFile.h"
 #include "ListFilters.h"
 #include "ListView.h"
 #include "LoansList.h"
 #include "SelfReplace.h"
-#include "SettingsBinding.h"
 #include "SplashScreen.h"
 #include "UsersPage.h"
 #include "WindowPlacement.h"
@@ -41,7 +41,7 @@ bool MainWindow::start(SplashScreen* splash)
     if (!m_session.begin())
         return false;
     progress(splash, 10);
-    SettingsBinding::toControls(m_session.extra(), *m_settings);
+    m_settings->load(m_session.settings(), m_session.extra());
     if (!m_session.connect())
         return false;
     progress(splash, 20);
@@ -51,7 +51,7 @@ bool MainWindow::start(SplashScreen* splash)
         if (!m_session.readSettings())
             return false;
         progress(splash, 30);
-        SettingsBinding::toControls(m_session.settings(), *m_settings);
+        m_settings->load(m_session.settings(), m_session.extra());
         const bool ownNumbering = m_session.ownNumbering();
         action(QStringLiteral("upravitlvlcislozapa"))->setVisible(ownNumbering);
         m_loans->setFirstColumnField(ownNumbering ? QStringLiteral("ownnumber") : QStringLiteral("id"));
@@ -61,11 +61,11 @@ bool MainWindow::start(SplashScreen* splash)
         progress(splash, 50);
         if (m_dm.db().isOpen())
             setLoansStatement(m_dm.globals().loansDefaultFilter);
-        m_users->reload();
+        m_settings->users().reload();
         progress(splash, 70);
         loadReportsMenu();
         progress(splash, 100);
-        m_settings->pracovnicim->setPlainText(m_session.readStaff());
+        m_settings->general().setStaff(m_session.readStaff());
     } catch (const DbError& e) {
         m_dm.reportError(e.message());
     }
@@ -94,14 +94,16 @@ void MainWindow::loadReportsMenu()
 MainSettings MainWindow::currentSettings() const
 {
     MainSettings settings = m_session.settings();
-    SettingsBinding::fromControls(*m_settings, settings);
+    ExtraSettings unused;
+    m_settings->store(settings, unused);
     return settings;
 }
 
 ExtraSettings MainWindow::currentExtraSettings() const
 {
     ExtraSettings settings = m_session.extra();
-    SettingsBinding::fromControls(*m_settings, settings);
+    MainSettings unused;
+    m_settings->store(unused, settings);
     settings.currentlanguage = m_dm.languageName();
     return settings;
 }
@@ -113,12 +115,12 @@ void MainWindow::restoreLayouts()
     m_layoutsRestored = true;
     WindowPlacement::restore(this, objectName());
     m_list->restoreLayout();
-    GridLayout::restore(m_settings->usersdbgrid, objectName(), m_settings->usersdbgrid->objectName());
+    GridLayout::restore(m_settings->users().grid(), objectName(), m_settings->users().grid()->objectName());
 }
 
 void MainWindow::saveLayouts()
 {
-    GridLayout::save(m_settings->usersdbgrid, objectName(), m_settings->usersdbgrid->objectName());
+    GridLayout::save(m_settings->users().grid(), objectName(), m_settings->users().grid()->objectName());
     m_list->saveLayout();
     WindowPlacement::save(this, objectName());
 }
@@ -129,5 +131,5 @@ void MainWindow::saveSession()
         return;
     if (m_layoutsRestored)
         saveLayouts();
-    m_session.close(currentSettings(), currentExtraSettings(), m_settings->pracovnicim->toPlainText());
+    m_session.close(currentSettings(), currentExtraSettings(), m_settings->general().staff());
 }
