@@ -99,15 +99,15 @@ void TestLoanCard::createEditSaveReopen()
     qint64 id = 0;
     env.withCard("novaza", [&](LoanCardDialog& card) {
         id = card.loanId();
-        QCOMPARE(card.cislozapujckyl->text(), QString::number(id));
-        QCOMPARE(card.person1zcb->count(), 2); // the staff names
-        card.customerzle->setText(QStringLiteral("Nováková"));
-        card.advancezjvs->setValue(500.5);
-        card.accessorieszle->setText(QStringLiteral("  nabíječka  "));
-        card.person1zcb->setEditText(QStringLiteral("Jan"));
+        QCOMPARE(child<QLabel>(card, "cislozapujckyl")->text(), QString::number(id));
+        QCOMPARE(child<QComboBox>(card, "person1zcb")->count(), 2); // the staff names
+        child<QLineEdit>(card, "customerzle")->setText(QStringLiteral("Nováková"));
+        child<QDoubleSpinBox>(card, "advancezjvs")->setValue(500.5);
+        child<QLineEdit>(card, "accessorieszle")->setText(QStringLiteral("  nabíječka  "));
+        child<QComboBox>(card, "person1zcb")->setEditText(QStringLiteral("Jan"));
         if (qEnvironmentVariableIsSet("VORNIK_SCREENSHOTS"))
             card.grab().save(qEnvironmentVariable("VORNIK_SCREENSHOTS") + QStringLiteral("/loancard.png"));
-        card.ulozitazavritzb->click();
+        child<QPushButton>(card, "ulozitazavritzb")->click();
         QVERIFY(!card.isVisible());
     });
     QCOMPARE(id, qint64(1));
@@ -138,11 +138,11 @@ void TestLoanCard::createEditSaveReopen()
     QCOMPARE(QString::fromUtf8(written.readAll()), r.loanlog);
 
     env.withCard("otevritza", [&](LoanCardDialog& card) {
-        QCOMPARE(card.customerzle->text(), QStringLiteral("Nováková"));
-        QCOMPARE(card.advancezjvs->value(), 500.5);
-        card.notezm->setPlainText(QStringLiteral("vráceno bez závad"));
-        card.returnedzdtp->setDayNumber(DayNumber::fromDate(QDate(2026, 3, 5)));
-        card.ulozitazavritzb->click();
+        QCOMPARE(child<QLineEdit>(card, "customerzle")->text(), QStringLiteral("Nováková"));
+        QCOMPARE(child<QDoubleSpinBox>(card, "advancezjvs")->value(), 500.5);
+        child<QPlainTextEdit>(card, "notezm")->setPlainText(QStringLiteral("vráceno bez závad"));
+        child<DayNumberEdit>(card, "returnedzdtp")->setDayNumber(DayNumber::fromDate(QDate(2026, 3, 5)));
+        child<QPushButton>(card, "ulozitazavritzb")->click();
     });
     r = env.stored(id);
     QCOMPARE(r.note, QStringLiteral("vráceno bez závad"));
@@ -157,7 +157,7 @@ void TestLoanCard::closeQuestionSaves()
     qint64 id = 0;
     env.withCard("novaza", [&](LoanCardDialog& card) {
         id = card.loanId();
-        card.customerzle->setText(QStringLiteral("Dvořák"));
+        child<QLineEdit>(card, "customerzle")->setText(QStringLiteral("Dvořák"));
     });
     QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(Lexicon::SaveChangesQuestion)});
     QCOMPARE(env.stored(id).customer, QStringLiteral("Dvořák"));
@@ -165,7 +165,7 @@ void TestLoanCard::closeQuestionSaves()
     // Declined: the loan stays with its empty values.
     env.withCard("novaza", [&](LoanCardDialog& card) {
         id = card.loanId();
-        card.customerzle->setText(QStringLiteral("nic"));
+        child<QLineEdit>(card, "customerzle")->setText(QStringLiteral("nic"));
     });
     QCOMPARE(env.stored(id).customer, QString());
     QCOMPARE(env.stored(id).counter, 2);
@@ -175,16 +175,17 @@ void TestLoanCard::dueDatePresetAndStatus()
 {
     Env env;
     env.withCard("novaza", [&](LoanCardDialog& card) {
-        QCOMPARE(card.datetozdtp->dayNumber(), DayNumber::fromDateTime(env.clock.now()) + 30);
-        QVERIFY(card.zapujckasb->currentMessage().startsWith(env.dm.lex(Lexicon::OpenLoanRemaining)));
-        QVERIFY(card.returnedzdtp->isEmptyDate());
-        QCOMPARE(card.returnedzdtp->text().trimmed(), QString());
-        QVERIFY(!card.datetozdtp->text().trimmed().isEmpty());
+        QCOMPARE(child<DayNumberEdit>(card, "datetozdtp")->dayNumber(), DayNumber::fromDateTime(env.clock.now()) + 30);
+        QVERIFY(
+            child<QStatusBar>(card, "zapujckasb")->currentMessage().startsWith(env.dm.lex(Lexicon::OpenLoanRemaining)));
+        QVERIFY(child<DayNumberEdit>(card, "returnedzdtp")->isEmptyDate());
+        QCOMPARE(child<DayNumberEdit>(card, "returnedzdtp")->text().trimmed(), QString());
+        QVERIFY(!child<DayNumberEdit>(card, "datetozdtp")->text().trimmed().isEmpty());
     });
     child<QCheckBox>(env.window->settingsPages(), "defaultborrowdayschb")->setChecked(false);
     env.withCard("novaza", [&](LoanCardDialog& card) {
-        QVERIFY(card.datetozdtp->isEmptyDate());
-        QCOMPARE(card.zapujckasb->currentMessage(), env.dm.lex(Lexicon::NoDueDate));
+        QVERIFY(child<DayNumberEdit>(card, "datetozdtp")->isEmptyDate());
+        QCOMPARE(child<QStatusBar>(card, "zapujckasb")->currentMessage(), env.dm.lex(Lexicon::NoDueDate));
     });
 }
 
@@ -209,19 +210,20 @@ void TestLoanCard::typedDate()
         QCOMPARE(env.dialogs->shown.size(), 0);
         env.dialogs->inputs.clear();
         env.dialogs->inputs << text;
-        card.setDateTarget(card.returnedzdtp);
+        card.setDateTarget(child<DayNumberEdit>(card, "returnedzdtp"));
         card.enterDateByHand();
         QCOMPARE(env.dialogs->shown.at(0).caption, env.dm.lex(Lexicon::ChangeDateTo));
         if (expected.isValid()) {
-            QCOMPARE(card.returnedzdtp->dayNumber(), DayNumber::fromDateTime(expected));
-            QCOMPARE(card.returnedzdtp->text(), expected.toString(QStringLiteral("dd.MM.yyyy")));
+            QCOMPARE(child<DayNumberEdit>(card, "returnedzdtp")->dayNumber(), DayNumber::fromDateTime(expected));
+            QCOMPARE(child<DayNumberEdit>(card, "returnedzdtp")->text(),
+                     expected.toString(QStringLiteral("dd.MM.yyyy")));
         } else {
-            QVERIFY(card.returnedzdtp->isEmptyDate());
+            QVERIFY(child<DayNumberEdit>(card, "returnedzdtp")->isEmptyDate());
             QCOMPARE(env.dialogs->shown.size(), 2);
             QVERIFY(env.dialogs->shown.at(1).text.startsWith(env.dm.lex(Lexicon::WrongDateFormat) + QLatin1Char(' ')));
         }
         card.clearDate();
-        QVERIFY(card.returnedzdtp->isEmptyDate());
+        QVERIFY(child<DayNumberEdit>(card, "returnedzdtp")->isEmptyDate());
     });
 }
 
@@ -234,10 +236,10 @@ void TestLoanCard::customerUnassign()
         card.setCustomer(42, QStringLiteral("Firma s.r.o."));
         env.dialogs->answers << Dialogs::Yes;
         card.unlinkCustomer();
-        QCOMPARE(card.customerzb->text(), QStringLiteral(".."));
-        QCOMPARE(card.customerzle->text(), QStringLiteral("Firma s.r.o."));
+        QCOMPARE(child<QPushButton>(card, "customerzb")->text(), QStringLiteral(".."));
+        QCOMPARE(child<QLineEdit>(card, "customerzle")->text(), QStringLiteral("Firma s.r.o."));
         card.setCustomer(42, QStringLiteral("Firma s.r.o."));
-        card.ulozitazavritzb->click();
+        child<QPushButton>(card, "ulozitazavritzb")->click();
     });
     QCOMPARE(env.stored(1).customerid, qint64(42));
 }
@@ -245,14 +247,16 @@ void TestLoanCard::customerUnassign()
 void TestLoanCard::readOnlyUser()
 {
     Env env;
-    env.withCard("novaza", [&](LoanCardDialog& card) { card.ulozitazavritzb->click(); });
+    env.withCard("novaza", [&](LoanCardDialog& card) { child<QPushButton>(card, "ulozitazavritzb")->click(); });
     env.dm.globals().userType = Users::UserReadonly;
     env.dialogs->shown.clear();
     env.withCard("otevritza", [&](LoanCardDialog& card) {
-        for (QWidget* w : std::initializer_list<QWidget*>{card.customerzle, card.datefromzdtp, card.person1zcb,
-                                                          card.notezm, card.customerzb, card.borrowedthingsgrid})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 child<QLineEdit>(card, "customerzle"), child<DayNumberEdit>(card, "datefromzdtp"),
+                 child<QComboBox>(card, "person1zcb"), child<QPlainTextEdit>(card, "notezm"),
+                 child<QPushButton>(card, "customerzb"), child<QTableView>(card, "borrowedthingsgrid")})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(card.ulozitazavritzb->isEnabled());
+        QVERIFY(child<QPushButton>(card, "ulozitazavritzb")->isEnabled());
     });
     QCOMPARE(env.dialogs->shown.size(), 0); // closing asks nothing
 }
@@ -263,13 +267,15 @@ void TestLoanCard::ownCounterAndOwnNumber()
     SettingsPages& pages = env.window->settingsPages();
     child<QLineEdit>(pages, "ciselnaradale")->setText(QStringLiteral("2024/"));
     child<QCheckBox>(pages, "vlastnipocitadlochb")->setChecked(true);
-    env.withCard("novaza",
-                 [&](LoanCardDialog& card) { QCOMPARE(card.cislozapujckyl->text(), QStringLiteral("2024/1")); });
+    env.withCard("novaza", [&](LoanCardDialog& card) {
+        QCOMPARE(child<QLabel>(card, "cislozapujckyl")->text(), QStringLiteral("2024/1"));
+    });
     child<QSpinBox>(pages, "vlastnipocitadlospine")->setValue(500);
     env.dialogs->answers << Dialogs::Yes << Dialogs::No; // set the counter; then decline saving the new card
     child<QPushButton>(pages, "vlastnipocitadlob")->click();
-    env.withCard("novaza",
-                 [&](LoanCardDialog& card) { QCOMPARE(card.cislozapujckyl->text(), QStringLiteral("2024/501")); });
+    env.withCard("novaza", [&](LoanCardDialog& card) {
+        QCOMPARE(child<QLabel>(card, "cislozapujckyl")->text(), QStringLiteral("2024/501"));
+    });
     // Looking at the number series shows the counter of the newest loan.
     child<QSpinBox>(pages, "vlastnipocitadlospine")->setValue(0);
     pages.setCurrentWidget(child<QWidget>(pages, "zakladnits"));

@@ -76,9 +76,9 @@ void TestUsers::login()
     QVERIFY(env.ok);
     LoginDialog login(env.dm);
     login.show();
-    login.jmenole->setText(name);
-    login.heslole->setText(password);
-    login.prihlasitb->click();
+    child<QLineEdit>(login, "jmenole")->setText(name);
+    child<QLineEdit>(login, "heslole")->setText(password);
+    child<QPushButton>(login, "prihlasitb")->click();
     QCOMPARE(login.loggedIn(), success);
     QCOMPARE(login.result() == QDialog::Accepted, success);
     QCOMPARE(env.dialogs->texts(), error51 ? QStringList{env.dm.lex(Lexicon::WrongLogin)} : QStringList());
@@ -99,13 +99,13 @@ void TestUsers::enterMovesFocusToButton()
     LoginDialog login(env.dm);
     login.show();
     QApplication::setActiveWindow(&login);
-    login.jmenole->setFocus();
-    login.jmenole->setText(QStringLiteral("admin"));
-    QTest::keyClick(login.jmenole, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), login.prihlasitb);
+    child<QLineEdit>(login, "jmenole")->setFocus();
+    child<QLineEdit>(login, "jmenole")->setText(QStringLiteral("admin"));
+    QTest::keyClick(child<QLineEdit>(login, "jmenole"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), child<QPushButton>(login, "prihlasitb"));
     QVERIFY(login.isVisible()); // the first Enter did not press the button
-    login.heslole->setText(QStringLiteral("907318"));
-    QTest::keyClick(login.prihlasitb, Qt::Key_Return);
+    child<QLineEdit>(login, "heslole")->setText(QStringLiteral("907318"));
+    QTest::keyClick(child<QPushButton>(login, "prihlasitb"), Qt::Key_Return);
     QVERIFY(login.loggedIn());
     QCOMPARE(login.result(), int(QDialog::Accepted));
 }
@@ -233,9 +233,9 @@ void TestUsers::decisionAtStart()
     {
         LoginDialog login(env.dm);
         QTimer::singleShot(50, &login, [&] {
-            QCOMPARE(login.jmenole->text(), QStringLiteral("admin"));
-            login.heslole->setText(QStringLiteral("907318"));
-            login.prihlasitb->click();
+            QCOMPARE(child<QLineEdit>(login, "jmenole")->text(), QStringLiteral("admin"));
+            child<QLineEdit>(login, "heslole")->setText(QStringLiteral("907318"));
+            child<QPushButton>(login, "prihlasitb")->click();
         });
         QVERIFY(LoginDecision::run(env.dm, {true, true}, login));
         QCOMPARE(env.dm.globals().userType, Users::Administrator);
@@ -244,8 +244,8 @@ void TestUsers::decisionAtStart()
     {
         LoginDialog login(env.dm);
         QTimer::singleShot(50, &login, [&] {
-            QCOMPARE(login.jmenole->text(), QString());
-            login.jmenole->setText(QStringLiteral("nobody"));
+            QCOMPARE(child<QLineEdit>(login, "jmenole")->text(), QString());
+            child<QLineEdit>(login, "jmenole")->setText(QStringLiteral("nobody"));
             login.close();
         });
         QVERIFY(!LoginDecision::run(env.dm, {true, false}, login));

@@ -24,13 +24,12 @@ bool run(DataModule& dm, const Options& options, LoginDialog& login)
         ini.load(extraIni);
         ExtraSettings extra;
         extra.read(ini);
-        login.jmenole->setText(extra.jmenole);
-        login.heslole->setText(extra.heslole);
+        login.setCredentials(extra.jmenole, extra.heslole);
     }
     login.exec();
     if (options.rememberLogin) {
         QString error;
-        if (!ExtraSettings::rememberLogin(extraIni, login.jmenole->text(), login.heslole->text(), &error))
+        if (!ExtraSettings::rememberLogin(extraIni, login.userName(), login.password(), &error))
             dm.reportError(error);
     }
     return login.loggedIn();

@@ -79,3 +79,19 @@ void LoginDialog::logIn()
     m_dm.dialogs().error(m_dm.lex(Lexicon::LoginError), m_dm.lex(Lexicon::WrongLogin));
     jmenole->setFocus();
 }
+
+QString LoginDialog::userName() const
+{
+    return jmenole->text();
+}
+
+QString LoginDialog::password() const
+{
+    return heslole->text();
+}
+
+void LoginDialog::setCredentials(const QString& userName, const QString& password)
+{
+    jmenole->setText(userName);
+    heslole->setText(password);
+}

@@ -13,9 +13,9 @@ class LoginDialog : public QDialog
 public:
     explicit LoginDialog(DataModule& dm, QWidget* parent = nullptr);
 
-    QLineEdit* jmenole;
-    QLineEdit* heslole;
-    QPushButton* prihlasitb;
+    QString userName() const;
+    QString password() const;
+    void setCredentials(const QString& userName, const QString& password);
 
     // True when the fields hold a name and password that match the logged-in user.
     bool loggedIn() const;
@@ -26,4 +26,7 @@ protected:
 
 private:
     DataModule& m_dm;
+    QLineEdit* jmenole;
+    QLineEdit* heslole;
+    QPushButton* prihlasitb;
 };

@@ -60,6 +60,26 @@ public:
     // The customer chosen in the address book.
     void setCustomer(qint64 contactid, const QString& firm);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+public slots:
+    void reject() override;
+
+private:
+    void build();
+    void clearControls();
+    void fill(const LoanRecord& loan);
+    LoanRecord fromControls() const;
+    void applyDateRule();
+    void updateStatus();
+    void openItems(qint64 id);
+    void setNumberColour(const QColor& colour);
+    void applyReadOnly();
+    bool readOnly() const;
+
+    // The controls, named after their object names (the language files and the tests find them by those).
     QLabel* cislozapujckyl;
     QLabel* skutecnecislozapujckyl;
     DayNumberEdit* datefromzdtp;
@@ -86,25 +106,6 @@ public:
     QPushButton* zapprotokol;
     QPushButton* ulozitazavritzb;
     QStatusBar* zapujckasb;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-public slots:
-    void reject() override;
-
-private:
-    void build();
-    void clearControls();
-    void fill(const LoanRecord& loan);
-    LoanRecord fromControls() const;
-    void applyDateRule();
-    void updateStatus();
-    void openItems(qint64 id);
-    void setNumberColour(const QColor& colour);
-    void applyReadOnly();
-    bool readOnly() const;
 
     DataModule& m_dm;
     Context m_context;
