@@ -16,11 +16,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -48,6 +50,7 @@ private slots:
     void licence();
     void settingsRoundTrip();
     void settingsSharedThroughDatabase();
+    void keyboardAndAssistiveTechnology();
 };
 
 void TestMainWindow::startsOnFreshFolder()
@@ -93,12 +96,11 @@ void TestMainWindow::sqlPage()
     MainWindow window(env.dm);
     QVERIFY(window.start(nullptr));
     window.show();
-    const int sqlIndex = window.pages()->indexOf(window.sqlPage());
-    QVERIFY(!window.pages()->isTabVisible(sqlIndex));
+    QCOMPARE(window.pages()->indexOf(window.sqlPage()), -1);
     window.action(QStringLiteral("showsqla"))->trigger();
-    QVERIFY(window.pages()->isTabVisible(sqlIndex));
+    QCOMPARE(window.pages()->currentWidget(), window.sqlPage());
     window.action(QStringLiteral("showsqla"))->trigger();
-    QVERIFY(!window.pages()->isTabVisible(sqlIndex));
+    QCOMPARE(window.pages()->indexOf(window.sqlPage()), -1);
 
     SqlPage* page = window.sqlPage();
     page->sqlcb->setEditText(QStringLiteral("delete from loans"));
@@ -162,9 +164,9 @@ void TestMainWindow::rightsHidePagesForUsers()
     }
     QCOMPARE(window.action(QStringLiteral("zaptrvaleodstranita"))->isVisible(), !restricted);
     QVERIFY(window.action(QStringLiteral("novaza"))->isVisible());
-    // Ctrl+F12 works for every user type.
+    // Ctrl+F12 offers the statement page to administrators (and without user management) only.
     window.action(QStringLiteral("showsqla"))->trigger();
-    QVERIFY(window.pages()->isTabVisible(window.pages()->indexOf(window.sqlPage())));
+    QCOMPARE(window.pages()->indexOf(window.sqlPage()) >= 0, !restricted);
 }
 
 void TestMainWindow::closeWritesStaffList()
@@ -269,6 +271,23 @@ void TestMainWindow::settingsSharedThroughDatabase()
     QCOMPARE(env.dialogs->shown.size(), 0); // the terms were accepted in the restored vornik.ini
     QCOMPARE(child<QPlainTextEdit>(again.settingsPages(), "pracovnicim")->toPlainText(), QStringLiteral("Jana"));
     QCOMPARE(child<QLineEdit>(again.settingsPages(), "nazevfirmyle")->text(), QStringLiteral("Půjčovna s.r.o."));
+}
+
+void TestMainWindow::keyboardAndAssistiveTechnology()
+{
+    Env env;
+    MainWindow window(env.dm);
+    QVERIFY(window.start(nullptr));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Up and Down work in the loans list at once.
+    QCOMPARE(QApplication::focusWidget(), window.grid());
+    // A label that shows text is read by its text: a name of its own would hide what it says.
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
+    }
+    QVERIFY(window.statusBar()->accessibleName().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -11,6 +11,7 @@
 #include "NumberingPage.h"
 #include "SettingsPages.h"
 #include "SqlPage.h"
+#include "Users.h"
 #include "UsersPage.h"
 
 #include <QAction>
@@ -39,7 +40,7 @@ MainWindow::MainWindow(DataModule& dm, QWidget* parent) : QMainWindow(parent), m
     buildPages();
     createActions();
     statusBar()->setObjectName(QStringLiteral("zapujckysb"));
-    statusBar()->setAccessibleName(tx("stavový řádek"));
+    statusBar()->setAccessibleDescription(tx("stavový řádek"));
     connectLoansList();
     resize(1100, 700);
 }
@@ -78,8 +79,9 @@ void MainWindow::buildPages()
     m_pages->addTab(settingsPage, tx("nastavení"));
 
     m_sqlPage = new SqlPage(m_dm, m_pages);
-    m_pages->addTab(m_sqlPage, tx("sql"));
-    m_pages->setTabVisible(m_pages->indexOf(m_sqlPage), false);
+    // Not a tab until Ctrl+F12 asks for it: a hidden tab could still be reached by the keyboard or an
+    // accessibility tool.
+    m_sqlPage->hide();
     connect(m_sqlPage, &SqlPage::filterRequested, this, &MainWindow::setLoansStatement);
     connect(m_sqlPage, &SqlPage::statementRun, this, &MainWindow::refreshLoans);
 
@@ -115,9 +117,11 @@ void MainWindow::showEvent(QShowEvent* event)
     m_pages->setCurrentIndex(0);
     m_settings->setCurrentIndex(0);
     setWindowTitle(m_dm.lex(Lexicon::AppTitle) + QLatin1Char(' ') + AppInfo::versionText());
-    m_pages->setTabVisible(m_pages->indexOf(m_sqlPage), false);
+    hideSqlPage();
     restoreLayouts();
     applyRights();
+    // Up and Down move through the loans from the start, without a click first.
+    m_grid->setFocus();
 }
 
 void MainWindow::applyRights()
@@ -131,11 +135,21 @@ void MainWindow::applyRights()
 
 void MainWindow::showSqlPage()
 {
+    // Any statement runs here; a restricted user could make itself an administrator with one update.
+    if (m_pages->indexOf(m_sqlPage) >= 0 || Users::isRestricted(m_dm.globals().userType)) {
+        hideSqlPage();
+        return;
+    }
+    m_pages->addTab(m_sqlPage, tx("sql"));
+    m_pages->setCurrentWidget(m_sqlPage);
+}
+
+void MainWindow::hideSqlPage()
+{
     const int index = m_pages->indexOf(m_sqlPage);
-    const bool show = !m_pages->isTabVisible(index);
-    m_pages->setTabVisible(index, show);
-    if (show)
-        m_pages->setCurrentIndex(index);
+    if (index >= 0)
+        m_pages->removeTab(index);
+    m_sqlPage->hide();
 }
 
 void MainWindow::showAbout()

@@ -83,6 +83,7 @@ private:
     void createActions();
     QAction* addAction(const QString& name, const QString& caption);
     void applyRights();
+    void hideSqlPage();
     void loadReportsMenu();
     void refreshOwnCounter();
     void afterCard(qint64 id);

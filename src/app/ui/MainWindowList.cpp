@@ -22,7 +22,7 @@ void MainWindow::connectLoansList()
 {
     m_statusPanel = new QLabel(statusBar());
     m_statusPanel->setObjectName(QStringLiteral("zapujckysbl"));
-    m_statusPanel->setAccessibleName(tx("stav zápůjčky"));
+    m_statusPanel->setAccessibleDescription(tx("stav zápůjčky"));
     statusBar()->addWidget(m_statusPanel, 1);
     m_loans = new LoansList(m_dm, m_grid, objectName(), m_filtersMenu, this);
     m_list = &m_loans->view();

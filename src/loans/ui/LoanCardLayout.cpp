@@ -68,7 +68,7 @@ void LoanCardDialog::build()
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     cislozapujckyl->setFont(big);
-    cislozapujckyl->setAccessibleName(tx("číslo zápůjčky"));
+    cislozapujckyl->setAccessibleDescription(tx("číslo zápůjčky"));
     skutecnecislozapujckyl = named<QLabel>(this, "skutecnecislozapujckyl");
     skutecnecislozapujckyl->hide();
     m_numberBox = named<QWidget>(this, "cislozapujckypanel");
@@ -156,7 +156,7 @@ void LoanCardDialog::build()
     connect(ulozitazavritzb, &QPushButton::clicked, this, &LoanCardDialog::saveAndClose);
     zapujckasb = named<QStatusBar>(this, "zapujckasb");
     zapujckasb->setSizeGripEnabled(false);
-    zapujckasb->setAccessibleName(tx("stavový řádek"));
+    zapujckasb->setAccessibleDescription(tx("stavový řádek"));
 
     auto* grid = new QGridLayout;
     int row = 0;
