@@ -4,6 +4,8 @@
 #include "DayNumber.h"
 #include "LocaleFormats.h"
 
+#include <QKeyEvent>
+
 DayNumberEdit::DayNumberEdit(const QString& objectName, QWidget* parent) : QDateTimeEdit(parent)
 {
     setObjectName(objectName);
@@ -57,4 +59,23 @@ void DayNumberEdit::focusInEvent(QFocusEvent* event)
 {
     QDateTimeEdit::focusInEvent(event);
     emit entered(this);
+}
+
+bool DayNumberEdit::focusNextPrevChild(bool next)
+{
+    if (m_empty)
+        return QWidget::focusNextPrevChild(next);
+    return QDateTimeEdit::focusNextPrevChild(next);
+}
+
+void DayNumberEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (m_empty && tab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(forward);
+        event->accept();
+        return;
+    }
+    QDateTimeEdit::keyPressEvent(event);
 }

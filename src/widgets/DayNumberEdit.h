@@ -22,6 +22,9 @@ signals:
 protected:
     void enterEvent(QEnterEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // An empty date has no sections to step through: Tab passes the focus on like in any other field.
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_empty = true;
