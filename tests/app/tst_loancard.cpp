@@ -90,6 +90,7 @@ private slots:
     void customerUnassign();
     void readOnlyUser();
     void ownCounterAndOwnNumber();
+    void keyboardWalksTheCard();
 };
 
 void TestLoanCard::createEditSaveReopen()
@@ -291,6 +292,32 @@ void TestLoanCard::ownCounterAndOwnNumber()
     QCOMPARE(env.dialogs->shown.at(1).caption, env.dm.lex(Lexicon::EditOwnNumberCaption));
     QCOMPARE(env.stored(2).ownnumber, QStringLiteral("X-1"));
     QCOMPARE(env.window->currentLoanId(), qint64(2));
+}
+
+void TestLoanCard::keyboardWalksTheCard()
+{
+    Env env;
+    QVERIFY(env.ok);
+    env.withCard("novaza", [&](LoanCardDialog& card) {
+        const QStringList expected = {"datefromzdtp",   "datetozdtp",      "returnedzdtp", "customerzle",
+                                      "customerzb",     "customerzbsb",    "advancezjvs",  "pricezjvs",
+                                      "accessorieszle", "statusbeforezcb", "mileage0zjvs", "person1zcb",
+                                      "statusafterzcb", "mileagezjvs",     "person2zcb",   "notezm"};
+        // Tab from the first field visits the fields row by row, the empty "vráceno" date included.
+        QStringList visited;
+        QWidget* first = child<QWidget>(card, "datefromzdtp");
+        first->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), first);
+        for (int i = 0; i < 40 && visited.size() < expected.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            while (focus && !expected.contains(focus->objectName()))
+                focus = focus->parentWidget(); // the line edit inside an editable combo box
+            if (focus && (visited.isEmpty() || visited.last() != focus->objectName()))
+                visited << focus->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+    });
 }
 
 QTEST_MAIN(TestLoanCard)

@@ -224,5 +224,15 @@ void LoanCardDialog::build()
     layout->addWidget(zapujckasb);
     layout->addWidget(skutecnecislozapujckyl);
     layout->addWidget(logre);
+
+    // Tab walks the card as it reads: row by row, left to right, then the items and the buttons.
+    const QList<QWidget*> order = {datefromzdtp,    datetozdtp,         returnedzdtp,   customerzle,
+                                   customerzb,      customerzbsb,       advancezjvs,    pricezjvs,
+                                   accessorieszle,  statusbeforezcb,    mileage0zjvs,   person1zcb,
+                                   statusafterzcb,  mileagezjvs,        person2zcb,     notezm,
+                                   borrowedthingsb, borrowedthingsgrid, prilohazaimage, zaplistb,
+                                   zapprotokol,     ulozitazavritzb,    logre};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
     resize(900, 560);
 }
