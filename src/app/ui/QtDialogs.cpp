@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 
 #include "ConnectionDialog.h"
+#include "UnixSignals.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -34,10 +35,21 @@ QMessageBox::Icon toQt(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// Once the session is ending nobody is there to answer: the text goes to the log and the box answers as a
+// cancelled one would.
+bool ending()
+{
+    return UnixSignals::terminationRequested();
+}
+
 } // namespace
 
 Dialogs::Button QtDialogs::message(const Message& message)
 {
+    if (ending()) {
+        qWarning("%s: %s", qPrintable(message.caption), qPrintable(message.text));
+        return (message.buttons & No) ? No : Cancel;
+    }
     QMessageBox box(toQt(message.icon), message.caption, message.text, QMessageBox::NoButton, owner());
     const QPair<Button, QMessageBox::StandardButton> map[] = {
         {Yes, QMessageBox::Yes}, {No, QMessageBox::No}, {Ok, QMessageBox::Ok}, {Cancel, QMessageBox::Cancel}};
@@ -58,6 +70,8 @@ Dialogs::Button QtDialogs::message(const Message& message)
 
 std::optional<QString> QtDialogs::inputText(const QString& caption, const QString& prompt, const QString& initial)
 {
+    if (ending())
+        return std::nullopt;
     bool ok = false;
     const QString text = QInputDialog::getText(owner(), caption, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
@@ -67,21 +81,29 @@ std::optional<QString> QtDialogs::inputText(const QString& caption, const QStrin
 
 QString QtDialogs::openFileName(const QString& caption, const QString& folder, const QString& filter)
 {
+    if (ending())
+        return {};
     return QFileDialog::getOpenFileName(owner(), caption, folder, filter);
 }
 
 QString QtDialogs::saveFileName(const QString& caption, const QString& path, const QString& filter)
 {
+    if (ending())
+        return {};
     return QFileDialog::getSaveFileName(owner(), caption, path, filter);
 }
 
 QString QtDialogs::existingFolder(const QString& caption, const QString& folder)
 {
+    if (ending())
+        return {};
     return QFileDialog::getExistingDirectory(owner(), caption, folder);
 }
 
 std::optional<unsigned> QtDialogs::chooseColor(unsigned initial)
 {
+    if (ending())
+        return std::nullopt;
     const QColor color = QColorDialog::getColor(QColor::fromRgb(initial), owner());
     if (!color.isValid())
         return std::nullopt;
@@ -90,6 +112,8 @@ std::optional<unsigned> QtDialogs::chooseColor(unsigned initial)
 
 bool QtDialogs::editConnection(const QString& udlFile)
 {
+    if (ending())
+        return false;
     ConnectionDialog dialog(udlFile, owner());
     return dialog.exec() == QDialog::Accepted;
 }

@@ -44,15 +44,15 @@ int run()
     captions->setAutoApply(true);
 
     MainWindow main(dm);
-    // Ending by the desktop session (SIGTERM) closes the main window like the user would; during the start
-    // it ends the start, keeping what was read so far.
-    UnixSignals::closeOnTermination(&main);
+    LoanCardDialog card(dm, &main);
+    // Ending by the desktop session (SIGTERM) saves an open loan card and closes the main window like the
+    // user would; during the start it ends the start, keeping what was read so far.
+    UnixSignals::closeOnTermination(&main, [&card] { card.endForTermination(); });
     if (!main.start(splash.get()))
         return 1;
     std::vector<std::unique_ptr<QDialog>> windows;
     for (const char* name : {"Form1"})
         windows.push_back(placeholderWindow(name, &main));
-    LoanCardDialog card(dm, &main);
     main.setLoanCard(&card);
     for (const char* name :
          {"prilohyzapujckaf", "devicef", "deviceatf", "importf", "adresarf", "adresaf", "prilohyzakaznikf"})

@@ -270,6 +270,7 @@ void LoanCardDialog::applyReadOnly()
 
 void LoanCardDialog::showEvent(QShowEvent* event)
 {
+    m_ending = false;
     if (!m_placementRestored) {
         m_placementRestored = true;
         WindowPlacement::restore(this, objectName());
@@ -293,10 +294,20 @@ void LoanCardDialog::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
+void LoanCardDialog::endForTermination()
+{
+    if (!isVisible() || m_ending)
+        return;
+    m_ending = true;
+    if (!readOnly() && !saveLoan())
+        qWarning("the open loan card could not be saved at the end of the session");
+    QDialog::done(QDialog::Accepted);
+}
+
 void LoanCardDialog::reject()
 {
     // Closing by the window's button or Escape asks to save; the card closes whatever the save does.
-    if (!readOnly() && !ulozitazavritzb->hasFocus() &&
+    if (!m_ending && !readOnly() && !ulozitazavritzb->hasFocus() &&
         m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(Lexicon::SaveChangesQuestion)))
         saveLoan();
     QDialog::reject();

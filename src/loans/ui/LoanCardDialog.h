@@ -49,6 +49,9 @@ public:
     // Writes the card into its row; false (reported) when that failed.
     bool saveLoan();
     void saveAndClose();
+    // The desktop session is ending: saves the open card as "Ano" to the close question would (with its log
+    // line) and closes it without asking.
+    void endForTermination();
     void unlinkCustomer();
     // The date pop-up menu on the target picker.
     void clearDate();
@@ -114,5 +117,6 @@ private:
     DayNumberEdit* m_target = nullptr;
     QWidget* m_numberBox;
     bool m_readOnlyApplied = false;
+    bool m_ending = false;
     bool m_placementRestored = false;
 };
