@@ -22,7 +22,7 @@ public:
     bool openFile(const QString&, QString* error) override { return fail(error); }
     bool startProgram(const QString&, const QStringList&, bool, QString* error) override { return fail(error); }
     bool openUrl(const QString&, QString* error) override { return fail(error); }
-    bool editTextFile(const QString&, QString* error) override { return fail(error); }
+    bool editTextFile(const QString&, const std::function<void()>&, QString* error) override { return fail(error); }
 
 private:
     static bool fail(QString* error)

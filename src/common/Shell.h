@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Opening files with their default program, starting programs and opening addresses. Each call reports
 // failure with a readable text in *error.
@@ -15,6 +16,7 @@ public:
     // Starts a program; with wait the call returns when the program has ended.
     virtual bool startProgram(const QString& program, const QStringList& arguments, bool wait, QString* error) = 0;
     virtual bool openUrl(const QString& url, QString* error) = 0;
-    // Runs the user's text editor on a file and waits for it to end.
-    virtual bool editTextFile(const QString& path, QString* error) = 0;
+    // Starts the user's text editor on a file without waiting for it; finished runs (on the thread of the
+    // windows) once the editor has ended, so the file can be read again. False when no editor could start.
+    virtual bool editTextFile(const QString& path, const std::function<void()>& finished, QString* error) = 0;
 };

@@ -21,11 +21,16 @@ public:
         return record(started, (QStringList{program} + arguments).join(QLatin1Char(' ')), error);
     }
     bool openUrl(const QString& url, QString* error) override { return record(opened, url, error); }
-    bool editTextFile(const QString& path, QString* error) override
+    // "The user" edits and closes the editor at once.
+    bool editTextFile(const QString& path, const std::function<void()>& finished, QString* error) override
     {
         if (onEdit)
             onEdit(path);
-        return record(edited, path, error);
+        if (!record(edited, path, error))
+            return false;
+        if (finished)
+            finished();
+        return true;
     }
 
 private:

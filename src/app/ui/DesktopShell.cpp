@@ -1,5 +1,7 @@
 #include "DesktopShell.h"
 
+#include "TextEditorCommand.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -49,25 +51,26 @@ bool DesktopShell::openUrl(const QString& url, QString* error)
     return true;
 }
 
-bool DesktopShell::editTextFile(const QString& path, QString* error)
+bool DesktopShell::editTextFile(const QString& path, const std::function<void()>& finished, QString* error)
 {
-    QString editor = qEnvironmentVariable("VISUAL");
-    if (editor.isEmpty())
-        editor = qEnvironmentVariable("EDITOR");
-    QStringList arguments;
-    if (!editor.isEmpty()) {
-        arguments = QProcess::splitCommand(editor);
-        editor = arguments.takeFirst();
-    } else {
-        for (const char* candidate : {"gnome-text-editor", "gedit", "kate", "mousepad", "xed", "pluma", "xdg-open"}) {
-            const QString found = QStandardPaths::findExecutable(QString::fromLatin1(candidate));
-            if (!found.isEmpty()) {
-                editor = found;
-                break;
-            }
-        }
-    }
-    if (editor.isEmpty())
+    const auto command =
+        TextEditorCommand::forFile(path, qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"),
+                                   [](const QString& name) { return QStandardPaths::findExecutable(name); });
+    if (command.program.isEmpty())
         return failWith(error, QCoreApplication::translate("Shell", "Nebyl nalezen žádný textový editor."));
-    return startProgram(editor, arguments << path, true, error);
+    // The window stays usable while the editor is open; the process object lives until the editor ends.
+    auto* process = new QProcess(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::finished, process, [process, finished] {
+        if (finished)
+            finished();
+        process->deleteLater();
+    });
+    process->start(command.program, command.arguments);
+    if (!process->waitForStarted()) {
+        failWith(error, QCoreApplication::translate("Shell", "Program %1 nelze spustit.").arg(command.program) +
+                            QStringLiteral(" ") + process->errorString());
+        process->deleteLater();
+        return false;
+    }
+    return true;
 }

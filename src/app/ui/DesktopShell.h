@@ -9,5 +9,5 @@ public:
     bool openFile(const QString& path, QString* error) override;
     bool startProgram(const QString& program, const QStringList& arguments, bool wait, QString* error) override;
     bool openUrl(const QString& url, QString* error) override;
-    bool editTextFile(const QString& path, QString* error) override;
+    bool editTextFile(const QString& path, const std::function<void()>& finished, QString* error) override;
 };

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 
 ListFilters::ListFilters(DataModule& dm, ListView& list, QMenu* menu, QObject* parent)
     : QObject(parent), m_dm(dm), m_list(list), m_menu(menu)
@@ -112,13 +113,17 @@ void ListFilters::editFilters()
         m_list.showStatus(m_dm.lex(Lexicon::LoanFiltersMissing) + QStringLiteral(": ") + path);
         return;
     }
+    // New lines and captions show as soon as the editor closes rather than after the next start.
+    QPointer<ListFilters> self(this);
     QString error;
-    if (!m_dm.shell().editTextFile(path, &error)) {
+    if (!m_dm.shell().editTextFile(
+            path,
+            [self] {
+                if (self)
+                    self->load(false);
+            },
+            &error))
         m_dm.reportError(error);
-        return;
-    }
-    // New lines and captions show at once rather than after the next start.
-    load(false);
 }
 
 void ListFilters::searchAll()
