@@ -3,6 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 QString& overrideFolder()
@@ -49,7 +55,41 @@ QString reportsFolder()
 
 QString tempFolder()
 {
-    return withSlash(QDir::tempPath());
+    // The shared /tmp is readable by everyone and its names are guessable: our temporary files (a loan's log,
+    // the settings archives) go into a folder of this user's alone below it.
+    const QString base = withSlash(QDir::tempPath());
+#ifdef Q_OS_UNIX
+    const QString folder = base + QStringLiteral("vornik-%1/").arg(::getuid());
+#else
+    const QString folder = base + QStringLiteral("vornik/");
+#endif
+    QDir().mkpath(folder);
+    if (!QFileInfo(folder).isSymLink())
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (isPrivateFolder(folder))
+        return folder;
+    // Someone else holds that name: a fresh folder under a name nobody can guess, for this run.
+    static QHash<QString, QString> fresh;
+    QString& ours = fresh[base];
+    if (ours.isEmpty() || !isPrivateFolder(ours)) {
+        QTemporaryDir dir(base + QStringLiteral("vornik-XXXXXX"));
+        dir.setAutoRemove(false);
+        ours = withSlash(dir.path());
+    }
+    return ours;
+}
+
+bool isPrivateFolder(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    const QByteArray name = QFile::encodeName(QDir::cleanPath(path));
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700;
+#else
+    return QFileInfo(path).isDir();
+#endif
 }
 
 QString udlFile()

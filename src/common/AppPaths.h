@@ -12,7 +12,9 @@ void setProgramFolder(const QString& folder);
 
 QString settingsFolder(); // program folder + "setup/"
 QString reportsFolder();  // program folder + "reports/"
-QString tempFolder();     // the user's temporary folder
+QString tempFolder();     // a folder for temporary files of this user alone (mode 0700), with a trailing slash
+// A real folder (not a link) owned by this user and open to nobody else.
+bool isPrivateFolder(const QString& path);
 
 QString udlFile();        // program folder + "mssql.udl"
 QString executableName(); // file name of the running executable, without folder

@@ -1,5 +1,7 @@
 #include "ExtraSettings.h"
 
+#include "SafeFileWrite.h"
+
 namespace {
 
 using K = SettingKey<ExtraSettings>;
@@ -38,6 +40,8 @@ void ExtraSettings::write(IniFile& ini) const
 bool ExtraSettings::rememberLogin(const QString& extraIniPath, const QString& jmeno, const QString& heslo,
                                   QString* error)
 {
+    if (!makeOwnerOnly(extraIniPath, error))
+        return false;
     return IniFile::modify(
         extraIniPath,
         [&](IniFile& ini) {

@@ -49,7 +49,10 @@ void TestSession::readsChangesAndWritesBack()
     IniFile ini;
     QVERIFY(ini.load(env.folder.file(QStringLiteral("setup/vornik.ini"))));
     QCOMPARE(ini.value(QStringLiteral("setup"), QStringLiteral("nazevfirmy")), QStringLiteral("Nová firma"));
-    QVERIFY(QFile::exists(env.folder.file(QStringLiteral("extra.ini"))));
+    // extra.ini can hold a remembered password: nobody but the owner reads it.
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QCOMPARE(QFile::permissions(env.folder.file(QStringLiteral("extra.ini"))) & others, QFileDevice::Permissions());
 }
 
 void TestSession::declinedTermsWriteNothing()

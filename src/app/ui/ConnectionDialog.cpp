@@ -1,4 +1,5 @@
 #include "ConnectionDialog.h"
+#include "SafeFileWrite.h"
 #include "TextContext.h"
 
 #include "DataModule.h"
@@ -191,7 +192,8 @@ void ConnectionDialog::accept()
         return;
     }
     QString error;
-    if (!UdlFile::write(m_udlFile, connectionInfo().toInitString(), &error)) {
+    // The connection file may hold a password.
+    if (!makeOwnerOnly(m_udlFile, &error) || !UdlFile::write(m_udlFile, connectionInfo().toInitString(), &error)) {
         m_status->setText(tx("Soubor %1 nelze uložit: %2").arg(m_udlFile, error));
         return;
     }
