@@ -6,7 +6,6 @@
 #include "GridLayout.h"
 #include "ListQueryModel.h"
 #include "LocaleFormats.h"
-#include "TitleSort.h"
 #include "Users.h"
 
 #include <QAction>
@@ -208,7 +207,7 @@ void ListView::sortByColumn(int column)
     const QString field = m_model->headerData(column, Qt::Horizontal, ListQueryModel::FieldNameRole).toString();
     if (field.isEmpty() || statement().trimmed().isEmpty())
         return;
-    open(sortedStatement(statement(), field));
+    open(m_model->statementSortedBy(field));
 }
 
 void ListView::deleteCurrent()
