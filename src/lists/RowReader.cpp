@@ -63,7 +63,9 @@ public:
     {
         close();
         QSqlQuery query(m_session);
-        if (!query.exec(QStringLiteral("create temp table vornik_list_rows as ") + m_sql))
+        // The list waits for the copy, which is quicker in memory than in a temporary file.
+        if (!query.exec(QStringLiteral("pragma temp_store=memory")) ||
+            !query.exec(QStringLiteral("create temp table vornik_list_rows as ") + m_sql))
             return fail(query, error);
         m_kept = true;
         if (!query.exec(QStringLiteral("select count(*) from temp.vornik_list_rows")) || !query.next())
