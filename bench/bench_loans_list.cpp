@@ -7,12 +7,12 @@
 #include "FilterFile.h"
 #include "LoanSearch.h"
 #include "LoansModel.h"
-#include "TitleSort.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -121,6 +121,34 @@ void open(const QString& engine, const QString& name, LoansModel& model, QTableV
     figure(engine, name + QStringLiteral("_rows_read"), model.rowCount(), "rows");
 }
 
+// Counts the rows (as the list does right after its first page), then Ctrl+End in the grid to the painted
+// last page, and Ctrl+Home back.
+void jumpToEnd(const QString& engine, const QString& name, LoansModel& model, QTableView& view)
+{
+    QElapsedTimer timer;
+    timer.start();
+    model.fetchAll();
+    figure(engine, name + QStringLiteral("_count"), ms(timer), "ms");
+    figure(engine, name + QStringLiteral("_rows"), model.rowCount(), "rows");
+    view.setCurrentIndex(model.index(0, 0));
+    view.setFocus();
+    QCoreApplication::processEvents();
+    auto press = [&view](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&view, &event);
+        view.viewport()->repaint();
+    };
+    timer.restart();
+    press(Qt::Key_End);
+    figure(engine, name + QStringLiteral("_jump_to_end"), ms(timer), "ms");
+    if (view.currentIndex().row() != model.rowCount() - 1 ||
+        view.rowAt(view.viewport()->height() - 1) != model.rowCount() - 1)
+        std::fprintf(stderr, "%s: Ctrl+End stopped at row %d\n", qPrintable(name), view.currentIndex().row());
+    timer.restart();
+    press(Qt::Key_Home);
+    figure(engine, name + QStringLiteral("_jump_to_start"), ms(timer), "ms");
+}
+
 void run(const QString& engine, const ConnectionInfo& server, const QString& folder)
 {
     Database db(QStringLiteral("bench-") + engine);
@@ -147,8 +175,10 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         open(engine, QStringLiteral("open"), model, view, start);
         figure(engine, QStringLiteral("rss_list_open"), rssMegabytes(), "MB");
         figure(engine, QStringLiteral("rss_list_open_growth"), rssMegabytes() - rssBefore, "MB");
+        jumpToEnd(engine, QStringLiteral("open"), model, view);
 
-        open(engine, QStringLiteral("sort_customer"), model, view, sortedStatement(start, QStringLiteral("customer")));
+        open(engine, QStringLiteral("sort_customer"), model, view, model.statementSortedBy(QStringLiteral("customer")));
+        jumpToEnd(engine, QStringLiteral("sort_customer"), model, view);
 
         const QStringList words = SearchStatement::words(QStringLiteral("novák vrtačka"));
         open(engine, QStringLiteral("search_two_words"), model, view,
@@ -160,9 +190,16 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         open(engine, QStringLiteral("search_things"), model, view, things);
 
         open(engine, QStringLiteral("all_loans"), model, view, QStringLiteral("select * from loans order by id"));
+        jumpToEnd(engine, QStringLiteral("all_loans"), model, view);
+        // What an export does: every row, one after another.
         timer.restart();
         model.fetchAll();
+        qint64 sum = 0;
+        for (int row = 0; row < model.rowCount(); ++row)
+            sum += model.idAt(row);
         figure(engine, QStringLiteral("scroll_all_loans"), ms(timer), "ms");
+        if (sum != qint64(LoanCount) * (LoanCount + 1) / 2)
+            std::fprintf(stderr, "all_loans: rows missing or repeated\n");
         figure(engine, QStringLiteral("scroll_all_loans_rows"), model.rowCount(), "rows");
         figure(engine, QStringLiteral("rss_all_rows_read"), rssMegabytes(), "MB");
     }

@@ -33,7 +33,48 @@ QSqlDatabase Database::connection() const
 
 bool Database::isOpen() const
 {
+    // Asking is where a window finds out; a dropped connection is mended here rather than in every window.
+    const_cast<Database*>(this)->restoreIfLost();
     return QSqlDatabase::contains(m_name) && connection().isOpen();
+}
+
+void Database::restoreIfLost()
+{
+    if (m_transactions > 0 || m_current.isEmpty() || !m_dialect || !QSqlDatabase::contains(m_name) ||
+        connection().isOpen())
+        return;
+    constexpr int RetryAfterMs = 1000;
+    if (m_lastRestore.isValid() && !m_lastRestore.hasExpired(RetryAfterMs))
+        return;
+    m_lastRestore.start();
+    const QString database = m_current;
+    try {
+        reopen(database == m_dialect->maintenanceDatabase() ? QString() : database);
+        m_lastRestore.invalidate();
+    } catch (const DbError&) {
+        m_current = database; // still the database to come back to
+    }
+}
+
+bool Database::mendLostConnection()
+{
+    if (m_transactions > 0 || !connectionLost())
+        return false;
+    m_lastRestore.invalidate();
+    restoreIfLost();
+    return connection().isOpen();
+}
+
+bool Database::connectionLost()
+{
+    QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return true;
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("select 1")))
+        return false;
+    db.close();
+    return true;
 }
 
 void Database::close()
@@ -79,7 +120,13 @@ void Database::reopen(const QString& database)
         throw DbError(DbError::Kind::Connection, DbError::textOf(db.lastError()));
     }
     m_current = target.isEmpty() ? m_dialect->maintenanceDatabase() : target;
-    m_dialect->prepareConnection(*this);
+    try {
+        m_dialect->prepareConnection(*this);
+    } catch (const DbError&) {
+        db.close();
+        m_current.clear();
+        throw;
+    }
 }
 
 QSqlQuery Database::exec(const QString& sql, const Params& params)
@@ -88,21 +135,31 @@ QSqlQuery Database::exec(const QString& sql, const Params& params)
         throw DbError(DbError::Kind::Connection,
                       QCoreApplication::translate("Database", "Spojení s databází není otevřené."));
     QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        ok = query.prepare(sql);
-        if (ok) {
-            for (auto it = params.cbegin(); it != params.cend(); ++it)
-                query.bindValue(QLatin1Char(':') + it.key(), it.value());
-            ok = query.exec();
-        }
+    if (run(query, sql, params))
+        return query;
+    const QString error = DbError::textOf(query.lastError());
+    if (!mendLostConnection()) {
+        if (isOpen())
+            throw DbError(DbError::Kind::Statement, error);
+        throw DbError(DbError::Kind::Connection,
+                      QCoreApplication::translate("Database", "Spojení s databází se přerušilo: %1").arg(error));
     }
-    if (!ok)
-        throw DbError(DbError::Kind::Statement, DbError::textOf(query.lastError()));
-    return query;
+    QSqlQuery again(connection());
+    if (!run(again, sql, params))
+        throw DbError(DbError::Kind::Statement, DbError::textOf(again.lastError()));
+    return again;
+}
+
+bool Database::run(QSqlQuery& query, const QString& sql, const Params& params)
+{
+    query.setForwardOnly(true);
+    if (params.isEmpty())
+        return query.exec(sql);
+    if (!query.prepare(sql))
+        return false;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return query.exec();
 }
 
 QVariant Database::scalar(const QString& sql, const Params& params)
@@ -262,31 +319,40 @@ Transaction::Transaction(Database& db, Lock lock, const QString& table) : m_db(d
         if (m_db.engine() == ConnectionInfo::Engine::SQLite) {
             m_db.exec(QStringLiteral("begin immediate"));
             m_open = true;
+            ++m_db.m_transactions;
         } else {
             static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
             if (!plain.match(table).hasMatch())
                 throw DbError(DbError::Kind::InvalidName, QStringLiteral("lock: %1").arg(table));
             m_db.exec(QStringLiteral("begin"));
+            ++m_db.m_transactions; // from here on a lost connection must not be mended behind our back
             try {
                 // Conflicts with itself and with every write, not with plain reads.
                 m_db.exec(QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
             } catch (const DbError&) {
                 QSqlQuery(m_db.connection()).exec(QStringLiteral("rollback"));
+                --m_db.m_transactions;
                 throw;
             }
             m_open = true;
         }
         return;
     }
-    if (!m_db.connection().transaction())
-        throw DbError(DbError::Kind::Statement, DbError::textOf(m_db.connection().lastError()));
+    if (!m_db.isOpen() || !m_db.connection().transaction()) {
+        // The server may have dropped the session since its last statement.
+        const QString error = DbError::textOf(m_db.connection().lastError());
+        if (!m_db.mendLostConnection() || !m_db.connection().transaction())
+            throw DbError(DbError::Kind::Statement, error);
+    }
     m_open = true;
+    ++m_db.m_transactions;
 }
 
 Transaction::~Transaction()
 {
     if (!m_open)
         return;
+    --m_db.m_transactions;
     if (m_raw) {
         QSqlQuery q(m_db.connection());
         q.exec(QStringLiteral("rollback"));
@@ -303,4 +369,5 @@ void Transaction::commit()
         throw DbError(DbError::Kind::Statement, DbError::textOf(m_db.connection().lastError()));
     }
     m_open = false;
+    --m_db.m_transactions;
 }

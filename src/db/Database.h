@@ -3,6 +3,7 @@
 #include "ConnectionInfo.h"
 #include "DbError.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -13,6 +14,10 @@ class Dialect;
 
 // The program's one database connection with the engine's dialect behind it. Statements that fail throw
 // DbError; callers that guard their work catch it and show it, the rest reach the general error report.
+//
+// A connection the server dropped (a restart, an ended session) is opened again the next time the program
+// asks whether it is open or runs a statement, and a statement that failed because of it runs once more --
+// but never inside a transaction, whose earlier statements went with the old session.
 class Database
 {
 public:
@@ -27,6 +32,7 @@ public:
     // server's own database. Throws DbError (Connection) when that fails.
     void open(const ConnectionInfo& info);
     void close();
+    // Opens a dropped connection again first (see above).
     bool isOpen() const;
 
     const ConnectionInfo& info() const { return m_info; }
@@ -69,12 +75,22 @@ public:
     static QString defaultUsersSql(int index); // the two rows every new database starts with
 
 private:
+    friend class Transaction;
+
     void reopen(const QString& database);
+    bool run(QSqlQuery& query, const QString& sql, const Params& params);
+    bool connectionLost();
+    // Outside a transaction: opens a connection the server dropped again; false when it was not dropped or
+    // cannot be opened.
+    bool mendLostConnection();
+    void restoreIfLost();
 
     QString m_name;
     ConnectionInfo m_info;
     std::unique_ptr<Dialect> m_dialect;
     QString m_current;
+    int m_transactions = 0;
+    QElapsedTimer m_lastRestore; // a server that is down is not asked again at every call
 };
 
 // Commits on commit(), rolls back when left without it. A transaction that writes a table can take the

@@ -27,6 +27,13 @@ public:
     virtual void configure(QSqlDatabase& db, const ConnectionInfo& info, const QString& database) const = 0;
     // Runs once after each (re)opening of the connection.
     virtual void prepareConnection(Database& db) const = 0;
+    // Readies any session on a database of ours (the program's connection and a list's own session) the same
+    // way: functions, collation and session settings. Throws DbError when a part of it cannot be set up.
+    virtual void prepareSession(const QSqlDatabase& session) const = 0;
+    // The collation that orders text in Czech alphabetical order without regard to letter case, as it stands
+    // after "collate" in a statement the program builds. It is never part of the schema, so other tools can
+    // still read the database.
+    virtual QString textCollation() const = 0;
 
     virtual QStringList databases(Database& db) const = 0;
     virtual bool tableExists(Database& db, const QString& table) const = 0;

@@ -46,7 +46,21 @@ void PostgresDialect::configure(QSqlDatabase& db, const ConnectionInfo& info, co
 
 void PostgresDialect::prepareConnection(Database& db) const
 {
-    db.exec(QStringLiteral("set client_min_messages to warning"));
+    prepareSession(db.connection());
+}
+
+void PostgresDialect::prepareSession(const QSqlDatabase& session) const
+{
+    QSqlQuery q(session);
+    if (!q.exec(QStringLiteral("set client_min_messages to warning")))
+        throw DbError(DbError::Kind::Connection, DbError::textOf(q.lastError()));
+    // The server's ICU collations come with the server; without ICU a title click could not sort in Czech order.
+    if (!q.exec(QStringLiteral("select 1 from pg_collation where collname='cs-x-icu'")))
+        throw DbError(DbError::Kind::Connection, DbError::textOf(q.lastError()));
+    if (!q.next())
+        throw DbError(DbError::Kind::Connection,
+                      QCoreApplication::translate("Database", "Databázový server nemá české řazení textu (kolace "
+                                                              "\"cs-x-icu\"); je potřeba server s podporou ICU."));
 }
 
 QStringList PostgresDialect::databases(Database& db) const

@@ -12,6 +12,8 @@ public:
     QString maintenanceDatabase() const override { return QStringLiteral("postgres"); }
     void configure(QSqlDatabase& db, const ConnectionInfo& info, const QString& database) const override;
     void prepareConnection(Database& db) const override;
+    void prepareSession(const QSqlDatabase& session) const override;
+    QString textCollation() const override { return QStringLiteral("\"cs-x-icu\""); }
     QStringList databases(Database& db) const override;
     bool tableExists(Database& db, const QString& table) const override;
     bool columnExists(Database& db, const QString& column, const QString& table) const override;

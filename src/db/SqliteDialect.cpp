@@ -5,12 +5,14 @@
 #include "Database.h"
 #include "DayNumber.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -101,6 +103,20 @@ void getdateFunction(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_double(context, DayNumber::fromDateTime(Clock::instance().now()));
 }
 
+// Czech alphabetical order without regard to letter case ("ch" after "h", "č" after "c"). ICU breaks ties
+// between spellings that differ only in case, so the order stays total and repeatable.
+int czechCompare(void* collator, int leftBytes, const void* left, int rightBytes, const void* right)
+{
+    const QStringView a(static_cast<const char16_t*>(left), leftBytes / 2);
+    const QStringView b(static_cast<const char16_t*>(right), rightBytes / 2);
+    return static_cast<const QCollator*>(collator)->compare(a, b);
+}
+
+void deleteCollator(void* collator)
+{
+    delete static_cast<QCollator*>(collator);
+}
+
 void execNative(sqlite3* handle, const QString& sql)
 {
     char* message = nullptr;
@@ -165,19 +181,53 @@ void SqliteDialect::registerFunctions(const QSqlDatabase& db)
 {
     sqlite3* handle = nativeHandle(db);
     if (!handle)
-        return;
+        throw DbError(DbError::Kind::Connection,
+                      QCoreApplication::translate("Database", "Spojení s databází SQLite není otevřené."));
+    auto check = [handle](int rc, const char* what) {
+        if (rc != SQLITE_OK)
+            throw DbError(DbError::Kind::Connection,
+                          QCoreApplication::translate("Database", "Funkci %1 nelze v databázi zaregistrovat: %2")
+                              .arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(handle))));
+    };
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "lower", 1, flags, nullptr, caseFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "getdate", 0, SQLITE_UTF8, nullptr, getdateFunction, nullptr, nullptr, nullptr);
+    check(sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr),
+          "like");
+    check(sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr),
+          "like");
+    check(sqlite3_create_function_v2(handle, "lower", 1, flags, nullptr, caseFunction, nullptr, nullptr, nullptr),
+          "lower");
+    check(sqlite3_create_function_v2(handle, "getdate", 0, SQLITE_UTF8, nullptr, getdateFunction, nullptr, nullptr,
+                                     nullptr),
+          "getdate");
     static int upperTag = 1;
-    sqlite3_create_function_v2(handle, "upper", 1, flags, &upperTag, caseFunction, nullptr, nullptr, nullptr);
+    check(sqlite3_create_function_v2(handle, "upper", 1, flags, &upperTag, caseFunction, nullptr, nullptr, nullptr),
+          "upper");
+
+    auto* collator = new QCollator(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    const int rc =
+        sqlite3_create_collation_v2(handle, "vornik_cs", SQLITE_UTF16_ALIGNED, collator, czechCompare, deleteCollator);
+    if (rc != SQLITE_OK)
+        delete collator; // unlike its other calls, SQLite leaves the data of a failed registration to the caller
+    check(rc, "vornik_cs");
 }
 
 void SqliteDialect::prepareConnection(Database& db) const
 {
-    registerFunctions(db.connection());
+    prepareSession(db.connection());
+}
+
+void SqliteDialect::prepareSession(const QSqlDatabase& session) const
+{
+    registerFunctions(session);
+    // Write-ahead logging: a list that is partly read keeps no lock that would make another program's write
+    // wait. The mode stays with the file, which the stock sqlite3 tool reads as before.
+    QSqlQuery mode(session);
+    if (!mode.exec(QStringLiteral("pragma journal_mode=wal")) || !mode.next())
+        throw DbError(DbError::Kind::Connection, DbError::textOf(mode.lastError()));
+    const QString journal = mode.value(0).toString();
+    if (journal != QLatin1String("wal") && journal != QLatin1String("memory"))
+        qWarning("SQLite keeps journal mode %s instead of write-ahead logging", qPrintable(journal));
 }
 
 QStringList SqliteDialect::databases(Database& db) const

@@ -12,6 +12,8 @@ public:
     QString maintenanceDatabase() const override { return QStringLiteral("master"); }
     void configure(QSqlDatabase& db, const ConnectionInfo& info, const QString& database) const override;
     void prepareConnection(Database& db) const override;
+    void prepareSession(const QSqlDatabase& session) const override;
+    QString textCollation() const override { return QStringLiteral("vornik_cs"); }
     QStringList databases(Database& db) const override;
     bool tableExists(Database& db, const QString& table) const override;
     bool columnExists(Database& db, const QString& column, const QString& table) const override;
@@ -27,6 +29,7 @@ public:
 
     static QString folderOf(const ConnectionInfo& info);
     static QString fileOf(const ConnectionInfo& info, const QString& database);
-    // Registers the Unicode-aware like(), lower() and upper(), and getdate() (now as a day number).
+    // Registers the Unicode-aware like(), lower() and upper(), getdate() (now as a day number) and the Czech
+    // collation; throws DbError when SQLite refuses one of them.
     static void registerFunctions(const QSqlDatabase& db);
 };

@@ -3,11 +3,15 @@
 #include "Clock.h"
 #include "Database.h"
 #include "DayNumber.h"
+#include "Dialect.h"
 #include "LocaleFormats.h"
 #include "RowReader.h"
+#include "TitleSort.h"
 
 #include <QBrush>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 
@@ -41,6 +45,7 @@ ListQueryModel::~ListQueryModel()
 
 void ListQueryModel::closeSession()
 {
+    m_reader.reset(); // it works on the session
     if (QSqlDatabase::contains(m_readerName)) {
         QSqlDatabase::database(m_readerName, false).close();
         QSqlDatabase::removeDatabase(m_readerName);
@@ -76,69 +81,114 @@ QString ListQueryModel::fieldOfColumn(int column) const
 
 QSqlDatabase ListQueryModel::listConnection()
 {
+    if (!m_db.isOpen()) // mends a dropped connection first
+        return m_db.connection();
     QSqlDatabase main = m_db.connection();
-    if (m_db.engine() != ConnectionInfo::Engine::PostgreSQL || !main.isOpen())
+    // An in-memory database (no database of ours chosen) exists only on its own connection.
+    if (main.databaseName() == QLatin1String(":memory:"))
         return main;
     if (QSqlDatabase::contains(m_readerName)) {
         bool same;
         {
             const QSqlDatabase reader = QSqlDatabase::database(m_readerName, false);
-            same = reader.isOpen() && reader.databaseName() == main.databaseName() &&
-                   reader.hostName() == main.hostName() && reader.port() == main.port() &&
-                   reader.userName() == main.userName();
+            same = reader.isOpen() && reader.driverName() == main.driverName() &&
+                   reader.databaseName() == main.databaseName() && reader.hostName() == main.hostName() &&
+                   reader.port() == main.port() && reader.userName() == main.userName();
         }
         if (same)
             return QSqlDatabase::database(m_readerName, false);
         closeSession();
     }
     QSqlDatabase reader = QSqlDatabase::cloneDatabase(main, m_readerName);
-    if (!reader.open())
+    if (!reader.open()) {
         m_error = DbError::textOf(reader.lastError());
+        return reader;
+    }
+    try {
+        m_db.dialect().prepareSession(reader);
+    } catch (const DbError& e) {
+        m_error = e.message();
+        reader.close();
+    }
     return reader;
+}
+
+bool ListQueryModel::sessionLost()
+{
+    if (!QSqlDatabase::contains(m_readerName))
+        return !m_db.isOpen();
+    QSqlDatabase session = QSqlDatabase::database(m_readerName, false);
+    if (session.isOpen() && QSqlQuery(session).exec(QStringLiteral("select 1")))
+        return false;
+    closeSession();
+    return true;
+}
+
+bool ListQueryModel::openReader(QVector<QVariant>* firstRows)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        m_error.clear();
+        QSqlDatabase session = listConnection();
+        if (!session.isOpen()) {
+            if (m_error.isEmpty())
+                m_error = tr("Spojení s databází není otevřené.");
+            return false;
+        }
+        m_reader = RowReader::create(session, m_statement);
+        if (m_reader->open(m_blockSize, &m_fields, &m_textFields, firstRows, &m_error))
+            return true;
+        m_reader.reset();
+        m_fields.clear();
+        m_textFields.clear();
+        firstRows->clear();
+        // A session the server dropped (a restart) is opened again once; a refused statement stays refused.
+        if (!sessionLost())
+            return false;
+    }
+    return false;
 }
 
 bool ListQueryModel::setStatement(const QString& sql)
 {
     beginResetModel();
     stopReading();
-    m_values.clear();
+    ++m_generation;
     m_rows = 0;
     m_fields.clear();
+    m_textFields.clear();
     m_statement = sql;
     m_error.clear();
     m_open = false;
+    m_blockSize = m_fetchSize;
 
-    QSqlDatabase connection = listConnection();
-    if (connection.isOpen()) {
-        m_reader = m_db.engine() == ConnectionInfo::Engine::PostgreSQL ? RowReader::cursor(connection)
-                                                                       : RowReader::stepping(connection);
-        bool atEnd = true;
-        if (m_reader->open(sql, m_fetchSize, &m_fields, &m_values, &atEnd, &m_error)) {
-            m_open = true;
-            m_atEnd = atEnd;
-            m_rows = m_fields.isEmpty() ? 0 : int(m_values.size() / m_fields.size());
-        } else {
-            // Refused, or failed on its first rows: the list stays empty.
-            m_fields.clear();
-            m_values.clear();
-            m_reader.reset();
-        }
-    } else if (m_error.isEmpty()) {
-        m_error = tr("Spojení s databází není otevřené.");
+    QVector<QVariant> first;
+    if (openReader(&first)) {
+        m_open = true;
+        m_rows = m_fields.isEmpty() ? 0 : int(first.size() / m_fields.size());
+        m_complete = m_rows < m_blockSize;
+        m_blocks.insert(0, Block{first, ++m_uses});
     }
     mapColumns();
     endResetModel();
+    if (m_open && !m_complete) {
+        // The first page is on the screen before the whole result is counted.
+        QTimer::singleShot(0, this, [this, generation = m_generation] {
+            if (generation == m_generation)
+                fetchAll();
+        });
+    }
     return m_open;
 }
 
 void ListQueryModel::clear()
 {
     beginResetModel();
+    ++m_generation;
     stopReading();
     closeSession();
-    m_values.clear();
     m_rows = 0;
     m_fields.clear();
+    m_textFields.clear();
     m_open = false;
     mapColumns();
     endResetModel();
@@ -146,17 +196,105 @@ void ListQueryModel::clear()
 
 void ListQueryModel::stopReading()
 {
-    m_atEnd = true;
+    m_complete = true;
+    m_snapshot = false;
+    m_readFailed = false;
     if (m_reader)
         m_reader->close();
     m_reader.reset();
+    m_blocks.clear();
+}
+
+bool ListQueryModel::takeSnapshot(int* rows)
+{
+    QString error;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!m_reader) {
+            m_error.clear();
+            const QSqlDatabase session = listConnection();
+            if (!session.isOpen()) {
+                if (m_error.isEmpty())
+                    m_error = error.isEmpty() ? tr("Spojení s databází není otevřené.") : error;
+                return false;
+            }
+            m_reader = RowReader::create(session, m_statement);
+        }
+        if (m_reader->snapshot(rows, &error))
+            return true;
+        // A session the server dropped is opened again once (sessionLost() lets go of the reader).
+        if (!sessionLost())
+            break;
+    }
+    m_error = error;
+    return false;
+}
+
+QString ListQueryModel::statementSortedBy(const QString& field) const
+{
+    return sortedStatement(m_statement, field, isTextField(field) ? m_db.dialect().textCollation() : QString());
+}
+
+const ListQueryModel::Block* ListQueryModel::blockOf(int row)
+{
+    const int index = row / m_blockSize;
+    auto it = m_blocks.find(index);
+    if (it != m_blocks.end()) {
+        it->used = ++m_uses;
+        return &*it;
+    }
+    if (!m_snapshot || !m_reader)
+        return nullptr;
+    Block block{{}, ++m_uses};
+    QString error;
+    bool ok = m_reader->read(index * m_blockSize, m_blockSize, &block.values, &error);
+    if (!ok && sessionLost()) {
+        // The snapshot went with the session: take it again on a new one and read on from it.
+        int rows = 0;
+        block.values.clear();
+        ok = takeSnapshot(&rows) && m_reader->read(index * m_blockSize, m_blockSize, &block.values, &error);
+        if (ok && rows != m_rows)
+            QTimer::singleShot(0, this, [this, generation = m_generation] {
+                if (generation == m_generation)
+                    refresh();
+            });
+        if (!ok && !m_error.isEmpty())
+            error = m_error;
+    }
+    if (!ok) {
+        reportLater(error);
+        return nullptr;
+    }
+    constexpr int KeptBlocks = 64;
+    if (m_blocks.size() >= KeptBlocks) {
+        auto oldest = m_blocks.begin();
+        for (auto b = m_blocks.begin(); b != m_blocks.end(); ++b) {
+            if (b->used < oldest->used)
+                oldest = b;
+        }
+        m_blocks.erase(oldest);
+    }
+    return &*m_blocks.insert(index, block);
+}
+
+void ListQueryModel::reportLater(const QString& message)
+{
+    // A cell is read while the grid paints: the message waits until painting is over, and comes once.
+    if (m_readFailed)
+        return;
+    m_readFailed = true;
+    m_error = message;
+    QTimer::singleShot(0, this, [this, message] { emit fetchFailed(message); });
 }
 
 QVariant ListQueryModel::value(int row, int resultField) const
 {
     if (row < 0 || row >= m_rows || resultField < 0 || resultField >= m_fields.size())
         return {};
-    return m_values.at(row * m_fields.size() + resultField);
+    const Block* block = const_cast<ListQueryModel*>(this)->blockOf(row);
+    if (!block)
+        return {};
+    const qsizetype at = qsizetype(row % m_blockSize) * m_fields.size() + resultField;
+    return at < block->values.size() ? block->values.at(at) : QVariant();
 }
 
 QVariant ListQueryModel::value(int row, const QString& field) const
@@ -169,17 +307,12 @@ int ListQueryModel::findRow(const QString& field, const QVariant& wanted)
     const int f = fieldIndex(field);
     if (f < 0)
         return -1;
-    for (int row = 0;; ++row) {
-        if (row >= m_rows) {
-            if (!canFetchMore())
-                return -1;
-            fetchMore();
-            if (row >= m_rows)
-                return -1;
-        }
+    fetchAll();
+    for (int row = 0; row < m_rows; ++row) {
         if (value(row, f) == wanted)
             return row;
     }
+    return -1;
 }
 
 void ListQueryModel::fetchAll()
@@ -200,29 +333,35 @@ int ListQueryModel::columnCount(const QModelIndex& parent) const
 
 bool ListQueryModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_open && !m_atEnd;
+    return !parent.isValid() && m_open && !m_complete;
 }
 
 void ListQueryModel::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent) || !m_reader)
+    if (!canFetchMore(parent))
         return;
-    QVector<QVariant> chunk;
-    bool atEnd = true;
-    QString error;
-    const bool ok = m_reader->read(m_fetchSize, &chunk, &atEnd, &error);
-    m_atEnd = atEnd || !ok;
-    const int added = m_fields.isEmpty() ? 0 : int(chunk.size() / m_fields.size());
-    if (added > 0) {
-        beginInsertRows(QModelIndex(), m_rows, m_rows + added - 1);
-        m_values.append(chunk);
-        m_rows += added;
+    m_complete = true;
+    int rows = 0;
+    if (!takeSnapshot(&rows)) {
+        emit fetchFailed(m_error); // the first page stays
+        return;
+    }
+    m_snapshot = true;
+    // The first page was read apart from the snapshot: rows with equal sort values, or rows another
+    // workstation changed meanwhile, may stand differently in it.
+    m_blocks.clear();
+    const int shown = m_rows;
+    if (rows > shown) {
+        beginInsertRows(QModelIndex(), shown, rows - 1);
+        m_rows = rows;
         endInsertRows();
+    } else if (rows < shown) {
+        beginRemoveRows(QModelIndex(), rows, shown - 1);
+        m_rows = rows;
+        endRemoveRows();
     }
-    if (!ok) {
-        m_error = error;
-        emit fetchFailed(error);
-    }
+    if (qMin(rows, shown) > 0 && !m_columnFields.isEmpty())
+        emit dataChanged(index(0, 0), index(qMin(rows, shown) - 1, int(m_columnFields.size()) - 1));
 }
 
 QString ListQueryModel::displayText(int row, int resultField) const

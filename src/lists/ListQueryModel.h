@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
@@ -10,16 +11,17 @@ class Database;
 class QSqlDatabase;
 class RowReader;
 
-// A read-only grid over any select statement. Rows are read in chunks as the view scrolls (canFetchMore /
-// fetchMore), so a list of a hundred thousand rows opens with its first page. The shown columns are a fixed
-// list of field names, which keeps a grid's column layout stable across statements; fields a statement does
-// not return show empty. A statement the database refuses leaves an empty list and an error text; the next
-// accepted statement fills the list again.
+// A read-only grid over any select statement. A statement opens with its first page; right after (or as soon
+// as a caller needs more) the list takes a snapshot of the whole result on its own session and knows its
+// number of rows, so the scroll bar is true and any row -- the last one too -- is read at once, a block of
+// rows at a time. Only a few blocks are kept, so a list of a hundred thousand rows costs little memory. The
+// shown columns are a fixed list of field names, which keeps a grid's column layout stable across
+// statements; fields a statement does not return show empty. A statement the database refuses leaves an
+// empty list and an error text; the next accepted statement fills the list again.
 //
-// On PostgreSQL the rows are read through a cursor on a second session of the same login, which serves the
-// list only: the program's own statements and transactions go on meanwhile without cutting the list short,
-// and a new statement drops the unread rows at once. On SQLite the list steps through its result on the
-// program's connection, which holds a read lock on the file until the last row has been read.
+// The list's own session (a second connection of the same login) serves the list only: the program's own
+// statements and transactions go on meanwhile, and the list holds no lock and no open transaction between
+// two reads. A session the server dropped is opened again and the read tried once more.
 class ListQueryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
     QStringList columns() const { return m_columns; }
     // Fields holding day numbers: shown as dates, blank when empty (below 10).
     void setDateFields(const QSet<QString>& fields) { m_dateFields = fields; }
+    // Rows of the first page and of each block read later; from the next statement on.
     void setFetchSize(int rows) { m_fetchSize = qMax(1, rows); }
 
     // Runs a statement and shows its first rows; false when the database refuses it (errorString()).
@@ -58,7 +61,12 @@ public:
     QVariant value(int row, int resultField) const;
     // The first row whose field equals the value, reading further rows as needed; -1 when none.
     int findRow(const QString& field, const QVariant& value);
+    // Makes every row of the result reachable (rowCount() is then the number of rows of the statement).
     void fetchAll();
+    // Whether a field of the current result holds text (a title click sorts it in Czech order).
+    bool isTextField(const QString& field) const { return m_textFields.contains(field); }
+    // The statement re-sorted by a title click on the field, text in Czech order without regard to case.
+    QString statementSortedBy(const QString& field) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -81,9 +89,20 @@ protected:
     QString displayText(int row, int resultField) const;
 
 private:
+    struct Block
+    {
+        QVector<QVariant> values;
+        quint64 used = 0;
+    };
+
     void stopReading();
     void closeSession();
     QSqlDatabase listConnection();
+    bool sessionLost();
+    bool openReader(QVector<QVariant>* firstRows);
+    bool takeSnapshot(int* rows);
+    const Block* blockOf(int row);
+    void reportLater(const QString& message);
     void mapColumns();
     QString fieldOfColumn(int column) const;
 
@@ -92,14 +111,22 @@ private:
     QStringList m_columns;
     QSet<QString> m_dateFields;
     int m_fetchSize = 256;
+    int m_blockSize = 256; // m_fetchSize when the statement opened
 
     QString m_statement;
     QString m_error;
     bool m_open = false;
-    bool m_atEnd = true;
+    bool m_complete = true;  // the number of rows is known
+    bool m_snapshot = false; // rows past the first page are read from the reader's snapshot
+    bool m_readFailed = false;
+    int m_generation = 0;
     std::unique_ptr<RowReader> m_reader;
     QStringList m_fields;
+    QSet<QString> m_textFields;
     QVector<int> m_columnFields; // shown column -> result field, -1 when the result lacks it
-    QVector<QVariant> m_values;  // row-major, m_fields.size() values per row
+    // Blocks of m_fetchSize rows, row-major with m_fields.size() values per row. Reading a cell is logically
+    // const, so the cache changes behind const methods.
+    mutable QHash<int, Block> m_blocks;
+    mutable quint64 m_uses = 0;
     int m_rows = 0;
 };

@@ -18,7 +18,7 @@ QString fieldText(const QString& field)
 
 } // namespace
 
-QString sortedStatement(const QString& statement, const QString& field)
+QString sortedStatement(const QString& statement, const QString& field, const QString& collation)
 {
     // The statement as its lines, each followed by a line break.
     QString s = statement;
@@ -44,5 +44,8 @@ QString sortedStatement(const QString& statement, const QString& field)
         match = orderBy.match(s);
     }
     s.truncate(match.capturedEnd() - 1);
-    return s + QLatin1Char(' ') + fieldText(field) + QLatin1Char(' ') + dir;
+    s += QLatin1Char(' ') + fieldText(field);
+    if (!collation.isEmpty())
+        s += QStringLiteral(" collate ") + collation;
+    return s + QLatin1Char(' ') + dir;
 }

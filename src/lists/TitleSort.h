@@ -7,5 +7,6 @@
 // "order by", "asc" and "desc" are found without regard to case. The new direction is "desc" after a
 // statement that mentions only "asc", otherwise "asc" -- plain substring tests over the whole text, so
 // "asc" or "desc" inside a literal or a column name count too. Everything after the first "order by" is
-// replaced by the clicked field and the direction.
-QString sortedStatement(const QString& statement, const QString& field);
+// replaced by the clicked field and the direction. A collation, when given, follows the field: text columns
+// sort in Czech alphabetical order without regard to case (the name must not contain "asc" or "desc").
+QString sortedStatement(const QString& statement, const QString& field, const QString& collation = QString());

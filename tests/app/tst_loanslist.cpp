@@ -209,12 +209,12 @@ void TestLoansList::filterSortAndColours()
     QCOMPARE(env.shown(0, "dateto"), QStringLiteral("27.02.2026 22:00:00"));
 
     env.clickTitle(QStringLiteral("customer"));
-    QVERIFY(env.list().statement().endsWith(QStringLiteral("order by customer asc")));
-    QCOMPARE(env.ids(), (QList<qint64>{6, 2, 1, 3, 4, 5})); // "Č" sorts after the plain letters
+    QVERIFY(env.list().statement().endsWith(QStringLiteral("order by customer collate vornik_cs asc")));
+    QCOMPARE(env.ids(), (QList<qint64>{6, 5, 2, 1, 3, 4})); // Czech order: "Č" right after "B"
     env.clickTitle(QStringLiteral("customer"));
-    QCOMPARE(env.list().statement(), QStringLiteral("select * from loans order by customer desc"));
-    QCOMPARE(env.ids(), (QList<qint64>{5, 4, 3, 1, 2, 6}));
-    QCOMPARE(env.background(0), windowsColour(65280));
+    QCOMPARE(env.list().statement(), QStringLiteral("select * from loans order by customer collate vornik_cs desc"));
+    QCOMPARE(env.ids(), (QList<qint64>{4, 3, 1, 2, 5, 6}));
+    QCOMPARE(env.background(4), windowsColour(65280)); // loan 5, returned
 
     // The default filter, sorted by the due date the other way round.
     env.trigger("zapobnovitdfiltra");

@@ -2,10 +2,13 @@
 #include "DayNumber.h"
 #include "Dialect.h"
 #include "SchemaUpgrade.h"
+#include "SqliteDialect.h"
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -50,6 +53,8 @@ private slots:
     void czechLikeIgnoresCase();
     void prikazRollsBack_data() { engines_data(); }
     void prikazRollsBack();
+    void reconnectsOutsideTransactions();
+    void stockToolReadsFile();
 };
 
 void TestDatabaseLayer::engines_data()
@@ -327,6 +332,56 @@ void TestDatabaseLayer::prikazRollsBack()
     // The connection is usable again at once.
     f.db.execCommand(QStringLiteral("insert into loans(customer) values ('after')"));
     QCOMPARE(f.column(QStringLiteral("select count(*) from loans")), QStringList{QStringLiteral("1")});
+}
+
+// The server dropped the session (a restart): a statement runs on a new one, except inside a transaction,
+// whose earlier statements went with the old session.
+void TestDatabaseLayer::reconnectsOutsideTransactions()
+{
+    if (!TestEnv::engines().contains(QStringLiteral("pg")))
+        QSKIP("needs a PostgreSQL server (VORNIK_TEST_PG)");
+    Fixture f(QStringLiteral("pg"));
+    f.insertLoan(QStringLiteral("before"));
+    auto dropSessions = [&f] {
+        Database other(TestEnv::uniqueDatabaseName(QStringLiteral("other")));
+        other.open(f.info());
+        other.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
+                                  "where datname=current_database() and pid<>pg_backend_pid()"));
+    };
+    dropSessions();
+    QCOMPARE(f.column(QStringLiteral("select count(*) from loans")), QStringList{QStringLiteral("1")});
+    dropSessions();
+    QVERIFY(f.db.isOpen());
+    QCOMPARE(f.db.currentDatabase(), f.name);
+    {
+        Transaction transaction(f.db);
+        f.insertLoan(QStringLiteral("lost with the session"));
+        dropSessions();
+        QVERIFY_THROWS_EXCEPTION(DbError, f.insertLoan(QStringLiteral("not on a new session alone")));
+    }
+    QCOMPARE(f.column(QStringLiteral("select customer from loans")), QStringList{QStringLiteral("before")});
+}
+
+// Write-ahead logging and the Czech collation leave the file readable by the stock sqlite3 tool.
+void TestDatabaseLayer::stockToolReadsFile()
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        QSKIP("no sqlite3 tool");
+    Fixture f(QStringLiteral("sqlite"));
+    QCOMPARE(f.column(QStringLiteral("pragma journal_mode")), QStringList{QStringLiteral("wal")});
+    f.insertLoan(QStringLiteral("Čermák"));
+    f.insertLoan(QStringLiteral("chalupa"));
+    f.insertLoan(QStringLiteral("Hrubý"));
+    QCOMPARE(f.column(QStringLiteral("select customer from loans order by customer collate %1")
+                          .arg(f.db.dialect().textCollation())),
+             (QStringList{QStringLiteral("Čermák"), QStringLiteral("Hrubý"), QStringLiteral("chalupa")}));
+    QProcess sqlite;
+    sqlite.start(tool, {SqliteDialect::fileOf(f.info(), f.name),
+                        QStringLiteral("pragma integrity_check; select customer from loans order by id;")});
+    QVERIFY(sqlite.waitForFinished(10000));
+    QCOMPARE(sqlite.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()), QStringLiteral("ok\nČermák\nchalupa\nHrubý\n"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseLayer)

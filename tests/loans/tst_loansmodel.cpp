@@ -57,6 +57,8 @@ private slots:
     void cells();
     void viewFetchesAsItScrolls_data() { enginesData(); }
     void viewFetchesAsItScrolls();
+    void readsAnyRow_data();
+    void readsAnyRow();
 
 private:
     FixedClock m_clock{now, QLocale(QLocale::Czech)};
@@ -72,27 +74,76 @@ void TestLoansModel::fetchesInChunks()
         LoansModel model(f.db);
         model.setFetchSize(100);
         QVERIFY(model.setStatement("select * from loans order by id"));
-        QCOMPARE(model.rowCount(), 100);
+        QCOMPARE(model.rowCount(), 100); // the first page, before the rows are counted
         QVERIFY(model.canFetchMore());
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         model.fetchMore();
-        QCOMPARE(model.rowCount(), 200);
+        QCOMPARE(model.rowCount(), 250); // every row of the statement, in one step
         QCOMPARE(inserted.size(), 1);
-        QCOMPARE(model.findRow("id", 240), 239); // reads on until found
-        QCOMPARE(model.rowCount(), 250);
         QVERIFY(!model.canFetchMore());
+        QCOMPARE(model.findRow("id", 240), 239);
         QCOMPARE(model.idAt(249), 250);
         QCOMPARE(model.findRow("id", 999), -1);
 
         QVERIFY(model.refresh());
         QCOMPARE(model.rowCount(), 100);
-        model.clear(); // before maintenance: no rows and no session of the list's own
+        QCOMPARE(model.findRow("id", 240), 239); // counts the rows first
+        model.clear();                           // before maintenance: no rows and no session of the list's own
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(int(QSqlDatabase::connectionNames().size()), connections);
         QVERIFY(model.setStatement("select * from loans order by id"));
     }
     // The list's own session ends with the model, so the database can be dropped.
     QCOMPARE(int(QSqlDatabase::connectionNames().size()), connections);
+}
+
+void TestLoansModel::readsAnyRow_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<qint64>("firstId");
+    QTest::addColumn<qint64>("lastId");
+    for (const QString& e : TestEnv::engines()) {
+        auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(e + QLatin1Char(' ') + name)) << e;
+        };
+        row("own order") << "select * from loans order by id desc" << 2000 << qint64(2000) << qint64(1);
+        row("own limit, semicolon") << "select * from loans order by id limit 1500;" << 1500 << qint64(1)
+                                    << qint64(1500);
+        row("comment at the end") << "select id, customer from loans where id>1000 order by id -- newest\n"
+                                  << 1000 << qint64(1001) << qint64(2000);
+        row("with") << "with l as (select * from loans where id % 2 = 0) select * from l order by id" << 1000
+                    << qint64(2) << qint64(2000);
+    }
+}
+
+// Blocks far apart, forwards and backwards, more of them than the list keeps: every row comes back right.
+void TestLoansModel::readsAnyRow()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, sql);
+    QFETCH(int, rows);
+    QFETCH(qint64, firstId);
+    QFETCH(qint64, lastId);
+    LoansFixture f(engine);
+    fill(f, 2000);
+    LoansModel model(f.db);
+    model.setFetchSize(10);
+    QSignalSpy failed(&model, &ListQueryModel::fetchFailed);
+    QVERIFY2(model.setStatement(sql), qPrintable(model.errorString()));
+    model.fetchAll();
+    QCOMPARE(model.rowCount(), rows);
+    QCOMPARE(model.idAt(rows - 1), lastId);
+    QCOMPARE(model.idAt(0), firstId);
+    const qint64 step = (lastId - firstId) / qMax(1, rows - 1);
+    for (int row = rows - 1; row >= 0; --row)
+        QCOMPARE(model.idAt(row), firstId + row * step);
+    for (int row = 0; row < rows; row += 7)
+        QCOMPARE(model.idAt(row), firstId + row * step);
+    QCOMPARE(model.data(model.index(rows - 1, 0)).toString(), QString::number(lastId));
+    QCoreApplication::processEvents();
+    QCOMPARE(failed.size(), 0);
 }
 
 // The program runs its own statements and transactions while the list is only partly read.
@@ -209,20 +260,33 @@ void TestLoansModel::viewFetchesAsItScrolls()
     LoansFixture f(engine);
     fill(f, 2000);
     LoansModel model(f.db);
+    model.setFetchSize(100);
     QVERIFY(model.setStatement("select * from loans order by id"));
+    QCOMPARE(model.rowCount(), 100);
     QTableView view;
     view.resize(800, 400);
     view.setModel(&model);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(model.rowCount() < 2000);
-    const int first = model.rowCount();
-    for (int i = 0; i < 200 && model.canFetchMore(); ++i) {
-        view.scrollToBottom();
-        QCoreApplication::processEvents();
-    }
-    QVERIFY(model.rowCount() > first);
-    QCOMPARE(model.rowCount(), 2000);
+    // Counted right after the first page, without scrolling: the scroll bar covers the whole list.
+    QTRY_COMPARE(model.rowCount(), 2000);
+    QCOMPARE(view.verticalScrollBar()->maximum(), 2000 - view.verticalScrollBar()->pageStep());
+
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view.currentIndex().row(), 1999);
+    QCOMPARE(view.rowAt(view.viewport()->height() - 1), 1999);
+    QCOMPARE(model.data(model.index(1999, 0)).toString(), QStringLiteral("2000"));
+    QCOMPARE(model.data(model.index(1999, int(model.columns().indexOf("customer")))).toString(),
+             QStringLiteral("zákazník 2000"));
+
+    view.verticalScrollBar()->setValue(1234); // a drag of the scroll bar
+    QCOMPARE(view.rowAt(0), 1234);
+    QCOMPARE(model.idAt(view.rowAt(0)), 1235);
+
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(view.currentIndex().row(), 0);
+    QCOMPARE(model.idAt(0), 1);
 }
 
 QTEST_MAIN(TestLoansModel)

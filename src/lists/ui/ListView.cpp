@@ -7,7 +7,6 @@
 #include "GridLayout.h"
 #include "ListQueryModel.h"
 #include "LocaleFormats.h"
-#include "TitleSort.h"
 #include "Users.h"
 
 #include <QAction>
@@ -211,7 +210,7 @@ void ListView::sortByColumn(int column)
     const QString field = m_model->headerData(column, Qt::Horizontal, ListQueryModel::FieldNameRole).toString();
     if (field.isEmpty() || statement().trimmed().isEmpty())
         return;
-    open(sortedStatement(statement(), field));
+    open(m_model->statementSortedBy(field));
 }
 
 void ListView::deleteCurrent()
