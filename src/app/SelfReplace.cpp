@@ -1,11 +1,13 @@
 #include "SelfReplace.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SelfReplace {
@@ -34,32 +36,79 @@ bool isUpdatePackage(const QString& executableName)
            executableName.compare(QStringLiteral("vornika.exe"), Qt::CaseInsensitive) == 0;
 }
 
-int endProcessesOf(const QString& executable)
+namespace {
+
+// The processes of this user (not of other users on a shared machine) that run the executable.
+QList<qint64> ownProcessesOf(const QString& target)
 {
-    const QString target = QFileInfo(executable).canonicalFilePath();
-    if (target.isEmpty())
-        return 0;
-    int ended = 0;
+    QList<qint64> pids;
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool numeric = false;
         const qint64 pid = entry.toLongLong(&numeric);
         if (!numeric || pid == QCoreApplication::applicationPid())
             continue;
-        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-        if (exe == target && ::kill(pid_t(pid), SIGTERM) == 0)
-            ++ended;
+        struct stat info;
+        const QByteArray dir = QFile::encodeName(proc.filePath(entry));
+        if (::stat(dir.constData(), &info) != 0 || info.st_uid != ::getuid())
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == target)
+            pids << pid;
     }
-    if (ended > 0)
-        QThread::msleep(500); // give them time to run their close sequence
-    return ended;
+    return pids;
+}
+
+// A process that has ended but not yet been collected by its parent (a zombie) counts as ended.
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 'X';
+    return state != 'Z' && state != 'X' && state != 'x';
+}
+
+} // namespace
+
+QList<qint64> endProcessesOf(const QString& executable, int deadlineMs)
+{
+    const QString target = QFileInfo(executable).canonicalFilePath();
+    if (target.isEmpty())
+        return {};
+    QList<qint64> asked;
+    for (const qint64 pid : ownProcessesOf(target)) {
+        if (::kill(pid_t(pid), SIGTERM) == 0)
+            asked << pid;
+    }
+    // Each runs its close sequence (settings, layouts) before it ends; wait for that, but not for ever.
+    QDeadlineTimer deadline(deadlineMs);
+    QList<qint64> left = asked;
+    while (!left.isEmpty() && !deadline.hasExpired()) {
+        left.removeIf([](qint64 pid) { return !running(pid); });
+        if (!left.isEmpty())
+            QThread::msleep(20);
+    }
+    return left;
 }
 
 bool replaceOldProgram(const QString& runningFile, const QString& programFolder, QString* error)
 {
     const QString old = programFolder + programName();
     if (QFileInfo::exists(old)) {
-        endProcessesOf(old);
+        const QList<qint64> left = endProcessesOf(old);
+        if (!left.isEmpty()) {
+            if (error) {
+                QStringList pids;
+                for (const qint64 pid : left)
+                    pids << QString::number(pid);
+                *error = QCoreApplication::translate("SelfReplace", "Program %1 stále běží (proces %2); ukončete jej a "
+                                                                    "spusťte aktualizaci znovu.")
+                             .arg(old, pids.join(QStringLiteral(", ")));
+            }
+            return false;
+        }
         const QString aside = old + QStringLiteral(".old");
         QFile::remove(aside);
         // A running executable cannot always be overwritten, but it can be renamed away.

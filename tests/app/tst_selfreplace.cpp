@@ -14,6 +14,7 @@ private slots:
     void names();
     void replacesAndEndsTheOldProgram();
     void failureLeavesTheOldProgram();
+    void reportsAProgramThatDoesNotEnd();
 };
 
 void TestSelfReplace::names_data()
@@ -67,6 +68,23 @@ void TestSelfReplace::failureLeavesTheOldProgram()
     QVERIFY(!SelfReplace::replaceOldProgram(folder + QStringLiteral("missing"), folder, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(QFile::exists(old));
+}
+
+void TestSelfReplace::reportsAProgramThatDoesNotEnd()
+{
+    QTemporaryDir dir;
+    const QString old = dir.path() + QLatin1Char('/') + SelfReplace::programName();
+    // A copy of the shell under the program's name that ignores the request to end.
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sh"), old));
+    QProcess stubborn;
+    stubborn.start(old, {QStringLiteral("-c"), QStringLiteral("trap '' TERM; echo ready; while :; do sleep 1; done")});
+    QVERIFY(stubborn.waitForReadyRead(5000));
+
+    const QList<qint64> left = SelfReplace::endProcessesOf(old, 300);
+    QVERIFY(left.contains(stubborn.processId()));
+    stubborn.kill();
+    stubborn.waitForFinished();
+    QVERIFY(SelfReplace::endProcessesOf(old, 300).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSelfReplace)
