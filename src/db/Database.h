@@ -107,6 +107,9 @@ public:
 
     explicit Transaction(Database& db, Lock lock = Lock::None, const QString& table = QString());
     ~Transaction();
+    // A copy would roll back or commit the same transaction twice.
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     void commit();
 
 private:

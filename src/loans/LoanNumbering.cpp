@@ -14,7 +14,7 @@ int counterValue(Database& db)
     return counter.isValid() ? counter.toInt() : 0;
 }
 
-bool setCounterValue(Database& db, int value)
+bool setCounterValue(Database& db, int value, QString* error)
 {
     try {
         const QVariant top = db.scalar(QStringLiteral("select id from loans order by id desc limit 1"));
@@ -23,7 +23,9 @@ bool setCounterValue(Database& db, int value)
         db.exec(QStringLiteral("update loans set counter=:pcounter where id=:pid"),
                 {{QStringLiteral("pcounter"), value}, {QStringLiteral("pid"), top.toLongLong()}});
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.message();
         return false;
     }
 }

@@ -17,8 +17,9 @@ struct Settings
 
 // The counter of the loan with the highest id; 0 when there is no loan.
 int counterValue(Database& db);
-// Sets the counter of the loan with the highest id; false when there is no loan or the update fails.
-bool setCounterValue(Database& db, int value);
+// Sets the counter of the loan with the highest id; false when there is no loan or the update fails (then
+// *error holds the database's reason).
+bool setCounterValue(Database& db, int value, QString* error = nullptr);
 
 struct NewLoan
 {

@@ -75,8 +75,11 @@ void MainWindow::setOwnCounter(int value)
 {
     if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(Lexicon::SetCounterQuestion)))
         return;
-    if (!LoanNumbering::setCounterValue(m_dm.db(), value))
-        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::CounterNotSet));
+    QString error;
+    if (!LoanNumbering::setCounterValue(m_dm.db(), value, &error)) {
+        const QString reason = error.isEmpty() ? QString() : QStringLiteral("\n\n") + error;
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::CounterNotSet) + reason);
+    }
 }
 
 void MainWindow::editOwnNumber()

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -230,6 +231,8 @@ void LoanCardDialog::openItems(qint64 id)
         return;
     m_items->setQuery(QStringLiteral("select * from loanthings where borrowedid=%1 order by id").arg(id),
                       m_dm.db().connection());
+    if (m_items->lastError().isValid())
+        m_dm.reportError(DbError::textOf(m_items->lastError()));
     const QSqlRecord fields = m_items->record();
     for (int i = 0; i < fields.count(); ++i) {
         const QString name = fields.fieldName(i);
