@@ -89,6 +89,30 @@ void GridLayout::apply(QTableView* view, const QList<GridColumn>& columns)
         for (int logical = 0; logical < count; ++logical)
             header->setSectionHidden(logical, false);
     }
+    widenToTitles(view);
+}
+
+void GridLayout::widenToTitles(QTableView* view)
+{
+    QHeaderView* header = view->horizontalHeader();
+    for (int logical = 0; logical < header->count(); ++logical) {
+        // What the header needs for the title itself, sort mark and margins included.
+        const int needed = header->sectionSizeHint(logical);
+        if (needed > 0 && header->sectionSize(logical) < needed)
+            header->resizeSection(logical, needed);
+    }
+}
+
+void GridLayout::keepTitlesWhole(QTableView* view)
+{
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, view,
+                     [view] { widenToTitles(view); });
+    if (QAbstractItemModel* model = view->model()) {
+        QObject::connect(model, &QAbstractItemModel::headerDataChanged, view, [view](Qt::Orientation orientation) {
+            if (orientation == Qt::Horizontal)
+                widenToTitles(view);
+        });
+    }
 }
 
 bool GridLayout::save(const QTableView* view, const QString& windowName, const QString& gridName, QString* error,

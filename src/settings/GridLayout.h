@@ -24,6 +24,11 @@ public:
     // False when nothing is stored for the grid (the view is left as it is).
     static bool restore(QTableView* view, const QString& windowName, const QString& gridName,
                         const QString& storePath = {});
+    // A column narrower than its title (widths stored under another language, say) is widened to show it.
+    static void widenToTitles(QTableView* view);
+    // Widens columns to their titles whenever the titles change (a language switch); the view's model must
+    // be set.
+    static void keepTitlesWhole(QTableView* view);
     // Fits every column to its title and contents and stores those widths.
     static bool resetWidths(QTableView* view, const QString& windowName, const QString& gridName,
                             QString* error = nullptr, const QString& storePath = {});

@@ -69,10 +69,36 @@ private slots:
     void neverHidesEveryColumn();
     void damagedStoreLinesSkipped();
     void resetWidths();
+    void titlesStayWhole();
     void windowPlacement();
     void isOnScreen_data();
     void isOnScreen();
 };
+
+void TestGridLayout::titlesStayWhole()
+{
+    TestProgramFolder folder;
+    auto model = modelOf({"userpw", "lastname"});
+    QTableView view;
+    view.setModel(model.get());
+    GridLayout::keepTitlesWhole(&view);
+    QHeaderView* header = view.horizontalHeader();
+    // Widths stored while the titles were short ("heslo") are restored...
+    header->resizeSection(0, 30);
+    header->resizeSection(1, 400);
+    QVERIFY(GridLayout::save(&view, "MainWindow", "usersdbgrid"));
+    QTableView restored;
+    restored.setModel(model.get());
+    GridLayout::keepTitlesWhole(&restored);
+    QVERIFY(GridLayout::restore(&restored, "MainWindow", "usersdbgrid"));
+    QVERIFY(restored.horizontalHeader()->sectionSize(0) >= restored.horizontalHeader()->sectionSizeHint(0));
+    QCOMPARE(restored.horizontalHeader()->sectionSize(1), 400); // a wide column stays as it was
+    // ...and a language switch that makes a title longer widens its column to show it whole.
+    const int before = restored.horizontalHeader()->sectionSize(0);
+    model->setHeaderData(0, Qt::Horizontal, QStringLiteral("a much longer translated password title"));
+    QVERIFY(restored.horizontalHeader()->sectionSize(0) > before);
+    QVERIFY(restored.horizontalHeader()->sectionSize(0) >= restored.horizontalHeader()->sectionSizeHint(0));
+}
 
 void TestGridLayout::columnsRoundTripByName()
 {

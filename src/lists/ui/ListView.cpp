@@ -35,6 +35,7 @@ ListView::ListView(DataModule& dm, QTableView* grid, ListQueryModel* model, List
     connect(m_model, &ListQueryModel::fetchFailed, this, [this](const QString& message) { m_dm.reportError(message); });
 
     m_grid->setModel(m_model);
+    GridLayout::keepTitlesWhole(m_grid);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,6 +1,7 @@
 #include "UsersPage.h"
 
 #include "DataModule.h"
+#include "GridLayout.h"
 #include "MainSettings.h"
 #include "SettingsForm.h"
 #include "TextContext.h"
@@ -123,6 +124,7 @@ UsersPage::UsersPage(DataModule& dm, QWidget* parent)
     auto* proxy = new MaskedPasswords(this);
     proxy->setSourceModel(m_model);
     m_grid->setModel(proxy);
+    GridLayout::keepTitlesWhole(m_grid);
     connect(m_grid, &QTableView::doubleClicked, this, &UsersPage::editCurrent);
     connect(m_save, &QPushButton::clicked, this, &UsersPage::saveUser);
     connect(m_cancel, &QPushButton::clicked, this, &UsersPage::cancelUserEdit);
