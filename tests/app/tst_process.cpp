@@ -38,18 +38,20 @@ void prepareFolder(const QString& dir)
         QVERIFY(QFile::copy(program + QStringLiteral("setup/") + name, dir + QStringLiteral("setup/") + name));
 }
 
-// Runs the program until `ready` exists (and a moment more), then ends it as a desktop session would.
-void run(const QString& dir, QProcess& vornik, const QString& ready)
+// Runs the program until it waits for the user in the given way ("window" or "question"), then ends it as
+// a desktop session would.
+void run(const QString& dir, QProcess& vornik, const QString& waitingFor)
 {
+    const QString marker = dir + QStringLiteral("ready.txt");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VORNIK_HOME"), dir);
+    env.insert(QStringLiteral("VORNIK_READY_FILE"), marker);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     vornik.setProcessEnvironment(env);
     vornik.setProcessChannelMode(QProcess::MergedChannels);
     vornik.start(program + QStringLiteral("vornik"), {});
     QVERIFY(vornik.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir + ready), 30000);
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(marker).split('\n').contains(waitingFor.toUtf8()), 30000);
     QCOMPARE(vornik.state(), QProcess::Running);
     ::kill(pid_t(vornik.processId()), SIGTERM);
     QVERIFY(vornik.waitForFinished(20000));
@@ -70,7 +72,7 @@ void TestProcess::firstStartAndTermination()
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[setup]\r\nlic=ano\r\n");
     }
-    run(dir, vornik, QStringLiteral("reports/cs/reviews")); // made late in the start
+    run(dir, vornik, QStringLiteral("window"));
 
     const QByteArray vornikIni = readAll(dir + QStringLiteral("setup/vornik.ini"));
     QVERIFY2(vornikIni.startsWith("\xEF\xBB\xBF"), vornikIni.constData());
@@ -96,7 +98,7 @@ void TestProcess::terminationDuringStartKeepsFiles()
         f.write(staff);
     }
     // No terms accepted yet: the start waits on that question when the signal comes.
-    run(dir, vornik, QStringLiteral("vornik1.sqlite"));
+    run(dir, vornik, QStringLiteral("question"));
     QCOMPARE(readAll(dir + QStringLiteral("setup/pracovnici")), staff);
     QVERIFY(!readAll(dir + QStringLiteral("setup/vornik.ini")).contains("lic=ano"));
 }

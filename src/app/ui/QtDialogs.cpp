@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 
 #include "ConnectionDialog.h"
+#include "ReadyMarker.h"
 #include "UnixSignals.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ Dialogs::Button QtDialogs::message(const Message& message)
                 box.setDefaultButton(qt);
         }
     }
+    ReadyMarker::note(QStringLiteral("question"));
     const int result = box.exec();
     for (const auto& [ours, qt] : map) {
         if (result == qt)

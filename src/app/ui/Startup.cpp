@@ -7,11 +7,13 @@
 #include "LoginDialog.h"
 #include "MainWindow.h"
 #include "QtDialogs.h"
+#include "ReadyMarker.h"
 #include "SplashScreen.h"
 #include "UnixSignals.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -70,6 +72,7 @@ int run()
 
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &main, &MainWindow::saveSession);
     main.show();
+    QTimer::singleShot(0, &main, [] { ReadyMarker::note(QStringLiteral("window")); });
     if (UnixSignals::terminationRequested()) {
         main.saveSession();
         return 0;
