@@ -29,6 +29,7 @@ struct Field
     int titleItem; // lexicon item of the grid title, -1 for none
     bool onGrid;   // one of the grid's default columns (in this order)
     Saving saving;
+    const char* control; // object name of the loan card's control that edits it, empty for none
 };
 
 // In table order.

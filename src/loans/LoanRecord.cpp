@@ -15,22 +15,28 @@ bool LoanRecord::load(Database& db, qint64 id, LoanRecord* record)
         return false;
     const QSqlRecord row = q.record();
     LoanRecord loan;
-    for (const LoanFields::Field& field : LoanFields::all()) {
-        const QVariant value = row.value(QLatin1String(field.name));
-        std::visit(
-            [&](auto member) {
-                using T = std::remove_cvref_t<decltype(loan.*member)>;
-                if constexpr (std::is_same_v<T, QString>)
-                    loan.*member = value.toString();
-                else if constexpr (std::is_same_v<T, double>)
-                    loan.*member = value.toDouble();
-                else
-                    loan.*member = T(value.toLongLong());
-            },
-            field.member);
-    }
+    for (const LoanFields::Field& field : LoanFields::all())
+        setValue(loan, QLatin1String(field.name), row.value(QLatin1String(field.name)));
     *record = loan;
     return true;
+}
+
+void LoanRecord::setValue(LoanRecord& record, const QString& name, const QVariant& value)
+{
+    const LoanFields::Field* field = LoanFields::find(name);
+    if (!field)
+        return;
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<T, QString>)
+                record.*member = value.toString();
+            else if constexpr (std::is_same_v<T, double>)
+                record.*member = value.toDouble();
+            else
+                record.*member = T(value.toLongLong());
+        },
+        field->member);
 }
 
 QVariant LoanRecord::valueOf(const LoanRecord& record, const QString& name)

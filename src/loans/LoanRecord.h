@@ -35,6 +35,8 @@ struct LoanRecord
     static void save(Database& db, const LoanRecord& record);
     // The value a field is written with: texts never as NULL, so a loan holds "" where nothing was typed.
     static QVariant valueOf(const LoanRecord& record, const QString& field);
+    // Sets a field from a value as the database or a control gives it; an unknown field is ignored.
+    static void setValue(LoanRecord& record, const QString& field, const QVariant& value);
     // The descriptions of the loan's items in list order, joined with " + ".
     static QString itemsSummary(Database& db, qint64 id);
 };

@@ -1,4 +1,7 @@
 #include "LoanCardDialog.h"
+
+#include "LoanCardControls.h"
+#include "LoanFields.h"
 #include "TextContext.h"
 
 #include "Clock.h"
@@ -93,47 +96,25 @@ bool LoanCardDialog::openLoan(qint64 id)
 
 void LoanCardDialog::fill(const LoanRecord& loan)
 {
+    for (const LoanFields::Field& field : LoanFields::all()) {
+        if (*field.control)
+            LoanCardControls::setValue(findChild<QWidget*>(QLatin1String(field.control)),
+                                       LoanRecord::valueOf(loan, QLatin1String(field.name)));
+    }
+    // The number shown follows the numbering rule; the real key is kept beside it.
     cislozapujckyl->setText(LoanNumbering::labelFor(m_context.numbering, loan.id, loan.ownnumber));
     skutecnecislozapujckyl->setText(QString::number(loan.id));
-    customerzb->setText(loan.customerid > 0 ? QString::number(loan.customerid) : QStringLiteral(".."));
-    customerzle->setText(loan.customer);
-    datefromzdtp->setDayNumber(loan.datefrom);
-    datetozdtp->setDayNumber(loan.dateto);
-    returnedzdtp->setDayNumber(loan.returned);
-    advancezjvs->setValue(loan.advance);
-    pricezjvs->setValue(loan.price);
-    statusbeforezcb->setEditText(loan.statusbefore);
-    statusafterzcb->setEditText(loan.statusafter);
-    person1zcb->setEditText(loan.person1);
-    person2zcb->setEditText(loan.person2);
-    notezm->setPlainText(loan.note);
-    accessorieszle->setText(loan.accessories);
-    mileagezjvs->setValue(loan.mileage);
-    mileage0zjvs->setValue(loan.mileage0);
-    logre->setPlainText(loan.loanlog);
 }
 
 LoanRecord LoanCardDialog::fromControls() const
 {
     LoanRecord r;
     r.id = loanId();
-    r.datefrom = datefromzdtp->dayNumber();
-    r.dateto = datetozdtp->dayNumber();
-    r.returned = returnedzdtp->dayNumber();
-    r.customer = customerzle->text();
-    r.customerid = customerzb->text().toLongLong(); // ".." reads as 0
-    r.advance = advancezjvs->value();
-    r.price = pricezjvs->value();
-    r.accessories = accessorieszle->text();
-    r.statusbefore = statusbeforezcb->currentText();
-    r.mileage0 = mileage0zjvs->value();
-    r.person1 = person1zcb->currentText();
-    r.statusafter = statusafterzcb->currentText();
-    r.mileage = mileagezjvs->value();
-    r.person2 = person2zcb->currentText();
-    r.note = notezm->toPlainText();
-    r.ownnumber = cislozapujckyl->text();
-    r.loanlog = logre->toPlainText();
+    for (const LoanFields::Field& field : LoanFields::all()) {
+        if (*field.control)
+            LoanRecord::setValue(r, QLatin1String(field.name),
+                                 LoanCardControls::value(findChild<QWidget*>(QLatin1String(field.control))));
+    }
     return r;
 }
 
