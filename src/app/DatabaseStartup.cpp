@@ -101,10 +101,25 @@ bool connect(DataModule& dm)
             dm.dialogs().error(dm.lex(Lexicon::Error), dm.lex(Lexicon::DatabaseNotCreated));
             return false;
         }
-        if (UdlFile::defaultDatabaseOf(initString).isEmpty())
+        // Creating the default database moves the connection onto it; the database the file names is the one
+        // to work in.
+        const QString named = info.catalog.trimmed();
+        if (named.isEmpty())
             db.use(DefaultDatabase);
+        else if (db.currentDatabase().compare(named, Qt::CaseInsensitive) != 0)
+            db.use(named);
         if (db.onMaintenanceDatabase())
             db.use(DefaultDatabase);
+        // A database without its tables (made by hand, or by a start that was cut short) cannot serve: say so
+        // rather than fail on every statement.
+        if (!db.tableExists(QStringLiteral("users")) || !db.tableExists(QStringLiteral("loans"))) {
+            dm.dialogs().error(dm.lex(Lexicon::Error),
+                               tr("Databáze \"%1\" není úplná: chybí v ní tabulky programu. Zvolte jinou databázi "
+                                  "v nastavení připojení nebo ji odstraňte, program ji pak vytvoří znovu.")
+                                   .arg(db.currentDatabase()));
+            dm.dialogs().editConnection(AppPaths::udlFile());
+            return false;
+        }
     } catch (const DbError& e) {
         dm.showError(e);
         return false;

@@ -94,13 +94,30 @@ bool PostgresDialect::columnExists(Database& db, const QString& column, const QS
 void PostgresDialect::createDatabase(Database& db, const QString& name, const QString& script,
                                      const QStringList& afterScript) const
 {
-    db.exec(QStringLiteral("create database ") + quoteIdentifier(name));
+    // The database is built under a name of its own and takes its real name only once the schema is
+    // committed: a start killed half-way leaves no empty database under the name the next start would use.
+    // Such half-made databases of earlier attempts go first (one in use by another workstation's attempt
+    // just stays).
+    const QString prefix = name + QStringLiteral("__part_");
+    QSqlQuery left = db.exec(QStringLiteral("select datname from pg_database where left(datname, :plength) = :pprefix"),
+                             {{QStringLiteral("plength"), int(prefix.size())}, {QStringLiteral("pprefix"), prefix}});
+    QStringList stale;
+    while (left.next())
+        stale << left.value(0).toString();
+    for (const QString& old : stale) {
+        try {
+            db.exec(QStringLiteral("drop database if exists ") + quoteIdentifier(old));
+        } catch (const DbError&) {
+        }
+    }
+    const QString building = prefix + QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
+    db.exec(QStringLiteral("create database ") + quoteIdentifier(building));
     // The script runs on a connection of its own, in one transaction; on failure the new database goes.
     const QString connectionName = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString failure;
     {
         QSqlDatabase conn = QSqlDatabase::cloneDatabase(db.connection(), connectionName);
-        conn.setDatabaseName(name);
+        conn.setDatabaseName(building);
         if (!conn.open()) {
             failure = conn.lastError().text();
         } else {
@@ -122,9 +139,17 @@ void PostgresDialect::createDatabase(Database& db, const QString& name, const QS
         }
     }
     QSqlDatabase::removeDatabase(connectionName);
+    if (failure.isEmpty()) {
+        try {
+            db.exec(QStringLiteral("alter database ") + quoteIdentifier(building) + QStringLiteral(" rename to ") +
+                    quoteIdentifier(name));
+        } catch (const DbError& e) {
+            failure = e.message(); // another workstation made it meanwhile, say
+        }
+    }
     if (!failure.isEmpty()) {
         try {
-            db.exec(QStringLiteral("drop database if exists ") + quoteIdentifier(name));
+            db.exec(QStringLiteral("drop database if exists ") + quoteIdentifier(building));
         } catch (const DbError&) {
         }
         throw DbError(DbError::Kind::Statement, failure);

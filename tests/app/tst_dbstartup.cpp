@@ -57,6 +57,9 @@ private slots:
     void embeddedOfferRewritesFile();
     void postgresDefaultDatabaseCreated();
     void connectionActionSaysRestart();
+    void incompleteDatabaseEndsWithMessage_data();
+    void incompleteDatabaseEndsWithMessage();
+    void postgresBuildsUnderAnotherName();
 };
 
 void TestDbStartup::freshFolderCreatesDefaultDatabase_data()
@@ -227,6 +230,70 @@ void TestDbStartup::postgresDefaultDatabaseCreated()
     env.folder.writeUdl(server.toInitString());
     QVERIFY(DatabaseStartup::connect(env.dm));
     QCOMPARE(env.dm.db().currentDatabase(), QStringLiteral("vornik1"));
+}
+
+void TestDbStartup::incompleteDatabaseEndsWithMessage_data()
+{
+    QTest::addColumn<QString>("engine");
+    for (const QString& engine : TestEnv::engines())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+// A database the connection file names that lacks the program's tables (an empty one left by a start that
+// was killed, or made by hand): the start says so and ends, it does not abort on the first statement.
+void TestDbStartup::incompleteDatabaseEndsWithMessage()
+{
+    QFETCH(QString, engine);
+    Env env;
+    if (engine == QLatin1String("sqlite")) {
+        env.folder.writeText(QStringLiteral("empty.sqlite"), QByteArray());
+        env.folder.writeUdl(QStringLiteral("Provider=SQLite;Initial Catalog=empty"));
+    } else {
+        ConnectionInfo server = TestEnv::pgServer();
+        const QString name = TestEnv::uniqueDatabaseName(QStringLiteral("empty"));
+        Database admin(QStringLiteral("admin"));
+        admin.open(server);
+        admin.exec(QStringLiteral("create database ") + name);
+        env.pgDatabases << name;
+        server.catalog = name;
+        env.folder.writeUdl(server.toInitString());
+    }
+    const bool connected = DatabaseStartup::connect(env.dm);
+    QVERIFY(!connected);
+    QCOMPARE(env.dialogs->shown.size(), 2); // the message, then the connection settings to choose another
+    QVERIFY2(env.dialogs->shown.at(0).text.contains(env.dm.db().currentDatabase()),
+             qPrintable(env.dialogs->shown.at(0).text));
+    QCOMPARE(env.dialogs->shown.at(0).icon, Dialogs::Icon::Error);
+    QCOMPARE(env.dialogs->shown.at(1).kind, QStringLiteral("connection"));
+}
+
+// On the server a new database takes its name only once its schema is in: a failing script leaves neither
+// the database nor the one it was built in, and what an earlier, killed attempt left goes.
+void TestDbStartup::postgresBuildsUnderAnotherName()
+{
+    if (TestEnv::pgServer().engine != ConnectionInfo::Engine::PostgreSQL)
+        QSKIP("no PostgreSQL server given (VORNIK_TEST_PG)");
+    Env env;
+    const QString name = TestEnv::uniqueDatabaseName(QStringLiteral("built"));
+    Database& db = env.dm.db();
+    db.open(TestEnv::pgServer());
+    db.exec(QStringLiteral("create database ") + name + QStringLiteral("__part_killed"));
+    const auto leftovers = [&] {
+        return db
+            .scalar(QStringLiteral("select count(*) from pg_database where left(datname, :plength) = :pname"),
+                    {{QStringLiteral("plength"), int(name.size())}, {QStringLiteral("pname"), name}})
+            .toInt();
+    };
+    env.folder.writeText(QStringLiteral("broken.pg.sql"), "create table loans(id integer primary key);\ncreate oops;");
+    QVERIFY_THROWS_EXCEPTION(DbError, db.createDatabase(name, env.folder.file(QStringLiteral("broken.pg.sql"))));
+    QCOMPARE(leftovers(), 0);
+
+    env.pgDatabases << name;
+    db.createDatabase(name, TestEnv::resourcesDir() + QStringLiteral("vornik.pg.sql"));
+    QCOMPARE(db.currentDatabase(), name);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from users")).toInt(), 2);
+    db.use(QString());
+    QCOMPARE(leftovers(), 1);
 }
 
 void TestDbStartup::connectionActionSaysRestart()

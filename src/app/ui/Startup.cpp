@@ -31,12 +31,26 @@ std::unique_ptr<QDialog> placeholderWindow(const char* name, QWidget* parent)
 
 namespace Startup {
 
+int runWith(DataModule& dm);
+
 int run()
 {
     DataModule dm;
     dm.setDialogs(std::make_unique<QtDialogs>());
     dm.setShell(std::make_unique<DesktopShell>());
+    // Whatever a step failed to catch ends the program with its message, never with an abort.
+    try {
+        return runWith(dm);
+    } catch (const DbError& e) {
+        dm.showError(e);
+    } catch (const std::exception& e) {
+        dm.reportError(QString::fromLocal8Bit(e.what()));
+    }
+    return 1;
+}
 
+int runWith(DataModule& dm)
+{
     auto splash = std::make_unique<SplashScreen>();
     splash->show();
     splash->setProgress(0);
