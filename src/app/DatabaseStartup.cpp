@@ -55,7 +55,7 @@ bool connect(DataModule& dm)
     Database& db = dm.db();
     db.close();
     const QString udl = AppPaths::udlFile();
-    const QString initString = UdlFile::getconnectionstringfromudl(udl);
+    const QString initString = UdlFile::readConnectionString(udl);
     ConnectionInfo info;
     QString error;
     if (!QFileInfo::exists(udl)) {

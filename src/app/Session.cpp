@@ -64,9 +64,9 @@ bool Session::connect()
 bool Session::readSettings()
 {
     QString error;
-    if (m_extra.setupfromdbchb && !FolderArchive::setupfromdb(m_dm.db(), &error))
+    if (m_extra.setupfromdbchb && !FolderArchive::restoreSetup(m_dm.db(), &error))
         m_dm.reportError(error);
-    if (m_extra.reportsfromdbchb && !FolderArchive::reportsfromdb(m_dm.db(), &error))
+    if (m_extra.reportsfromdbchb && !FolderArchive::restoreReports(m_dm.db(), &error))
         m_dm.reportError(error);
 
     DatabaseStartup::upgrade(m_dm, false);
@@ -142,9 +142,9 @@ void Session::close(const MainSettings& settings, const ExtraSettings& extra, co
                                 extraSettingsFile(), [&](IniFile& ini) { extra.write(ini); }, &error))
         m_dm.reportError(error);
     if (m_settingsRead && m_dm.db().isOpen()) {
-        if (extra.setuptodbchb && !FolderArchive::setuptodb(m_dm.db(), &error))
+        if (extra.setuptodbchb && !FolderArchive::storeSetup(m_dm.db(), &error))
             m_dm.reportError(error);
-        if (extra.reportstodbchb && !FolderArchive::reportstodb(m_dm.db(), &error))
+        if (extra.reportstodbchb && !FolderArchive::storeReports(m_dm.db(), &error))
             m_dm.reportError(error);
     }
 }

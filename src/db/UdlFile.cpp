@@ -56,7 +56,7 @@ bool fail(QString* error, const QString& text)
 
 } // namespace
 
-QString getconnectionstringfromudl(const QString& udlFile)
+QString readConnectionString(const QString& udlFile)
 {
     QFile file(udlFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -85,9 +85,9 @@ QString defaultDatabaseOf(const QString& connectionString)
     return ConnectionInfo::catalogOf(connectionString).toLower();
 }
 
-QString getdefaultdbfromudl(const QString& udlFile)
+QString readDefaultDatabase(const QString& udlFile)
 {
-    return defaultDatabaseOf(getconnectionstringfromudl(udlFile));
+    return defaultDatabaseOf(readConnectionString(udlFile));
 }
 
 bool write(const QString& udlFile, const QString& initString, QString* error)

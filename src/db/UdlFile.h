@@ -8,13 +8,13 @@ namespace UdlFile {
 
 // The init string: every line that is empty or starts with "[" or ";" is skipped, the rest joined.
 // A missing or unreadable file gives an empty text.
-QString getconnectionstringfromudl(const QString& udlFile);
+QString readConnectionString(const QString& udlFile);
 
 // The init string in a file's bytes, by the same rules.
 QString connectionStringOf(const QByteArray& bytes);
 
 // The catalog named in the file ("Initial Catalog" or "Database"), in lower case, or empty.
-QString getdefaultdbfromudl(const QString& udlFile);
+QString readDefaultDatabase(const QString& udlFile);
 
 // Same rules applied to an init string already read.
 QString defaultDatabaseOf(const QString& connectionString);

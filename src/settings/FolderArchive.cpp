@@ -61,22 +61,22 @@ FolderArchive::Kind FolderArchive::reports()
     return {AppPaths::reportsFolder(), QStringLiteral("reports.zip"), QStringLiteral("reports\\")};
 }
 
-bool FolderArchive::setuptodb(Database& db, QString* error)
+bool FolderArchive::storeSetup(Database& db, QString* error)
 {
     return store(db, setup(), error);
 }
 
-bool FolderArchive::reportstodb(Database& db, QString* error)
+bool FolderArchive::storeReports(Database& db, QString* error)
 {
     return store(db, reports(), error);
 }
 
-bool FolderArchive::setupfromdb(Database& db, QString* error)
+bool FolderArchive::restoreSetup(Database& db, QString* error)
 {
     return restore(db, setup(), error);
 }
 
-bool FolderArchive::reportsfromdb(Database& db, QString* error)
+bool FolderArchive::restoreReports(Database& db, QString* error)
 {
     return restore(db, reports(), error);
 }

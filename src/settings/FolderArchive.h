@@ -20,10 +20,10 @@ public:
     static Kind setup();   // settings folder, "setup.zip", "setup\"
     static Kind reports(); // reports folder, "reports.zip", "reports\"
 
-    static bool setuptodb(Database& db, QString* error);
-    static bool reportstodb(Database& db, QString* error);
-    static bool setupfromdb(Database& db, QString* error);
-    static bool reportsfromdb(Database& db, QString* error);
+    static bool storeSetup(Database& db, QString* error);
+    static bool storeReports(Database& db, QString* error);
+    static bool restoreSetup(Database& db, QString* error);
+    static bool restoreReports(Database& db, QString* error);
 
     // Replaces the stored archive in one transaction: when the insert fails the old archive stays.
     static bool store(Database& db, const Kind& kind, QString* error);

@@ -194,7 +194,7 @@ void TestDbStartup::embeddedOfferRewritesFile()
     QVERIFY(!DatabaseStartup::connect(env.dm));
     QCOMPARE(env.dialogs->texts().mid(2),
              (QStringList{env.lex(Lexicon::UseLocalDatabaseQuestion), env.lex(Lexicon::RestartToApply)}));
-    QCOMPARE(UdlFile::getconnectionstringfromudl(AppPaths::udlFile()), DatabaseStartup::embeddedInitString());
+    QCOMPARE(UdlFile::readConnectionString(AppPaths::udlFile()), DatabaseStartup::embeddedInitString());
 
     // The next start runs on the embedded database.
     env.dialogs->shown.clear();
@@ -306,7 +306,7 @@ void TestDbStartup::connectionActionSaysRestart()
     QCOMPARE(env.dialogs->shown.size(), 2);
     QCOMPARE(env.dialogs->shown.at(1).text, env.lex(Lexicon::TakesEffectAfterRestart));
     QCOMPARE(env.dialogs->shown.at(1).caption, env.lex(Lexicon::Information));
-    QCOMPARE(UdlFile::getdefaultdbfromudl(AppPaths::udlFile()), QStringLiteral("changed"));
+    QCOMPARE(UdlFile::readDefaultDatabase(AppPaths::udlFile()), QStringLiteral("changed"));
 }
 
 QTEST_GUILESS_MAIN(TestDbStartup)

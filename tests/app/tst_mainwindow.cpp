@@ -103,29 +103,32 @@ void TestMainWindow::sqlPage()
     QCOMPARE(window.pages()->indexOf(window.sqlPage()), -1);
 
     SqlPage* page = window.sqlPage();
-    page->sqlcb->setEditText(QStringLiteral("delete from loans"));
-    page->filtrb->click();
+    child<QComboBox>(*page, "sqlcb")->setEditText(QStringLiteral("delete from loans"));
+    child<QPushButton>(*page, "filtrb")->click();
     QCOMPARE(env.dialogs->texts(), QStringList{env.dm.lex(Lexicon::StatementRefused)});
-    page->sqlcb->setEditText(QStringLiteral("SELECT * FROM users")); // only the lower-case word counts
-    page->filtrb->click();
+    child<QComboBox>(*page, "sqlcb")
+        ->setEditText(QStringLiteral("SELECT * FROM users")); // only the lower-case word counts
+    child<QPushButton>(*page, "filtrb")->click();
     QCOMPARE(env.dialogs->shown.size(), 2);
 
-    page->sqlcb->setEditText(QStringLiteral("  select username, usertype from users order by userid  "));
-    page->filtrb->click();
+    child<QComboBox>(*page, "sqlcb")
+        ->setEditText(QStringLiteral("  select username, usertype from users order by userid  "));
+    child<QPushButton>(*page, "filtrb")->click();
     QCOMPARE(env.dialogs->shown.size(), 2);
     // The grid keeps the loans columns; the rows of any statement are there to read.
     const LoansModel* model = window.loansList().model();
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(model->value(0, QStringLiteral("username")).toString(), QStringLiteral("admin"));
 
-    page->sqlmemo->setPlainText(QStringLiteral("insert into loans(customer) values('Nováková')"));
-    page->udelejsql->click();
-    QCOMPARE(page->sqlvystupmemo->toPlainText(), QString());
-    page->sqlmemo->setPlainText(QStringLiteral("select id, customer from loans"));
-    page->udelejsql->click();
-    QCOMPARE(page->sqlvystupmemo->toPlainText(), QStringLiteral("1;Nováková;\n"));
-    page->sqlmemo->setPlainText(QStringLiteral("select nonsense from nowhere"));
-    page->udelejsql->click();
+    child<QPlainTextEdit>(*page, "sqlmemo")
+        ->setPlainText(QStringLiteral("insert into loans(customer) values('Nováková')"));
+    child<QPushButton>(*page, "udelejsql")->click();
+    QCOMPARE(child<QPlainTextEdit>(*page, "sqlvystupmemo")->toPlainText(), QString());
+    child<QPlainTextEdit>(*page, "sqlmemo")->setPlainText(QStringLiteral("select id, customer from loans"));
+    child<QPushButton>(*page, "udelejsql")->click();
+    QCOMPARE(child<QPlainTextEdit>(*page, "sqlvystupmemo")->toPlainText(), QStringLiteral("1;Nováková;\n"));
+    child<QPlainTextEdit>(*page, "sqlmemo")->setPlainText(QStringLiteral("select nonsense from nowhere"));
+    child<QPushButton>(*page, "udelejsql")->click();
     QCOMPARE(env.dialogs->shown.size(), 3);
     QCOMPARE(env.dialogs->shown.last().icon, Dialogs::Icon::Error);
 }

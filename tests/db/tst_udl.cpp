@@ -76,8 +76,8 @@ void TestUdl::reading()
     f.write(bytes);
     f.close();
     if (QByteArray(QTest::currentDataTag()) != "garbage")
-        QCOMPARE(UdlFile::getconnectionstringfromudl(path), connection);
-    QCOMPARE(UdlFile::getdefaultdbfromudl(path), catalog);
+        QCOMPARE(UdlFile::readConnectionString(path), connection);
+    QCOMPARE(UdlFile::readDefaultDatabase(path), catalog);
 }
 
 void TestUdl::writeReadRoundTrip()
@@ -90,14 +90,14 @@ void TestUdl::writeReadRoundTrip()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("\xFF\xFE[\0o\0l\0e\0d\0b\0]\0"));
-    QCOMPARE(UdlFile::getconnectionstringfromudl(path), init);
-    QCOMPARE(UdlFile::getdefaultdbfromudl(path), QStringLiteral("zápůjčky"));
+    QCOMPARE(UdlFile::readConnectionString(path), init);
+    QCOMPARE(UdlFile::readDefaultDatabase(path), QStringLiteral("zápůjčky"));
 }
 
 void TestUdl::missingFile()
 {
-    QCOMPARE(UdlFile::getconnectionstringfromudl(QStringLiteral("/nonexistent/mssql.udl")), QString());
-    QCOMPARE(UdlFile::getdefaultdbfromudl(QStringLiteral("/nonexistent/mssql.udl")), QString());
+    QCOMPARE(UdlFile::readConnectionString(QStringLiteral("/nonexistent/mssql.udl")), QString());
+    QCOMPARE(UdlFile::readDefaultDatabase(QStringLiteral("/nonexistent/mssql.udl")), QString());
 }
 
 void TestUdl::parsing_data()
@@ -189,9 +189,9 @@ void TestUdl::hostileFiles()
     QFETCH(int, port);
     QFETCH(QString, catalog);
     const QString path = QStringLiteral(VORNIK_TEST_DATA "/udl/") + file;
-    const QString init = UdlFile::getconnectionstringfromudl(path);
+    const QString init = UdlFile::readConnectionString(path);
     QVERIFY(init.startsWith(QLatin1String("Provider=PostgreSQL;Data Source=")));
-    QCOMPARE(UdlFile::getdefaultdbfromudl(path), catalog);
+    QCOMPARE(UdlFile::readDefaultDatabase(path), catalog);
     ConnectionInfo info;
     QString error;
     QCOMPARE(ConnectionInfo::parse(init, &info, &error), ok);
@@ -262,13 +262,13 @@ void TestUdl::valuesSurviveTheFile()
     QString error;
     QVERIFY2(UdlFile::write(path, info.toInitString(), &error), qPrintable(error));
     ConnectionInfo again;
-    QVERIFY2(ConnectionInfo::parse(UdlFile::getconnectionstringfromudl(path), &again, &error), qPrintable(error));
+    QVERIFY2(ConnectionInfo::parse(UdlFile::readConnectionString(path), &again, &error), qPrintable(error));
     QCOMPARE(again.dataSource, info.dataSource);
     QCOMPARE(again.port, info.port);
     QCOMPARE(again.user, info.user);
     QCOMPARE(again.password, info.password);
     QCOMPARE(again.catalog, info.catalog);
-    QCOMPARE(UdlFile::getdefaultdbfromudl(path), catalog.toLower());
+    QCOMPARE(UdlFile::readDefaultDatabase(path), catalog.toLower());
 }
 
 void TestUdl::lineBreakRefused()
@@ -284,8 +284,7 @@ void TestUdl::lineBreakRefused()
         QString error;
         QVERIFY(!UdlFile::write(path, info.toInitString(), &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(UdlFile::getconnectionstringfromudl(path),
-                 QStringLiteral("Provider=SQLite;Data Source=;Initial Catalog="));
+        QCOMPARE(UdlFile::readConnectionString(path), QStringLiteral("Provider=SQLite;Data Source=;Initial Catalog="));
     }
 }
 

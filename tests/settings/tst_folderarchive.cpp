@@ -138,8 +138,8 @@ void TestFolderArchive::storeAndRestore()
     writeFile(dir + "bin.dat", binary());
 
     QString error;
-    const auto store = kind == QLatin1String("setup") ? &FolderArchive::setuptodb : &FolderArchive::reportstodb;
-    const auto restore = kind == QLatin1String("setup") ? &FolderArchive::setupfromdb : &FolderArchive::reportsfromdb;
+    const auto store = kind == QLatin1String("setup") ? &FolderArchive::storeSetup : &FolderArchive::storeReports;
+    const auto restore = kind == QLatin1String("setup") ? &FolderArchive::restoreSetup : &FolderArchive::restoreReports;
     QVERIFY2(store(f.db, &error), qPrintable(error));
     QVERIFY2(store(f.db, &error), qPrintable(error)); // a second store replaces the row
     QCOMPARE(f.db.scalar("select count(*) from files").toInt(), 1);
@@ -184,7 +184,7 @@ void TestFolderArchive::failedInsertKeepsOldArchive()
     const QString dir = AppPaths::settingsFolder();
     writeFile(dir + "vornik.ini", "old");
     QString error;
-    QVERIFY2(FolderArchive::setuptodb(f.db, &error), qPrintable(error));
+    QVERIFY2(FolderArchive::storeSetup(f.db, &error), qPrintable(error));
     const QByteArray old = f.stored("setup.zip");
 
     if (engine == QLatin1String("pg")) {
@@ -195,13 +195,13 @@ void TestFolderArchive::failedInsertKeepsOldArchive()
         f.db.exec("create trigger nofiles before insert on files begin select raise(abort, 'insert refused'); end");
     }
     writeFile(dir + "vornik.ini", "new");
-    QVERIFY(!FolderArchive::setuptodb(f.db, &error));
+    QVERIFY(!FolderArchive::storeSetup(f.db, &error));
     QVERIFY2(error.contains("insert refused"), qPrintable(error));
     QCOMPARE(f.stored("setup.zip"), old);
 
     // A folder that is not there stores nothing either, rather than an empty archive.
     QVERIFY(QDir(dir).removeRecursively());
-    QVERIFY(!FolderArchive::setuptodb(f.db, &error));
+    QVERIFY(!FolderArchive::storeSetup(f.db, &error));
     QCOMPARE(f.stored("setup.zip"), old);
 }
 
@@ -214,13 +214,13 @@ void TestFolderArchive::restoreFromTemporaryCopy()
 
     // Neither a row nor a copy: nothing to do, and that is no failure.
     writeFile(dir + "pracovnici", "Novák\n");
-    QVERIFY2(FolderArchive::setupfromdb(f.db, &error), qPrintable(error));
+    QVERIFY2(FolderArchive::restoreSetup(f.db, &error), qPrintable(error));
     QCOMPARE(readFile(dir + "pracovnici"), QByteArray("Novák\n"));
 
-    QVERIFY2(FolderArchive::setuptodb(f.db, &error), qPrintable(error));
+    QVERIFY2(FolderArchive::storeSetup(f.db, &error), qPrintable(error));
     f.db.exec("delete from files");
     writeFile(dir + "pracovnici", "Svoboda\n");
-    QVERIFY2(FolderArchive::setupfromdb(f.db, &error), qPrintable(error));
+    QVERIFY2(FolderArchive::restoreSetup(f.db, &error), qPrintable(error));
     QCOMPARE(readFile(dir + "pracovnici"), QByteArray("Novák\n"));
 
     // A copy that is only a link to somewhere else is not trusted.
@@ -229,7 +229,7 @@ void TestFolderArchive::restoreFromTemporaryCopy()
     QVERIFY(QFile::rename(copy, elsewhere));
     QVERIFY(QFile::link(elsewhere, copy));
     writeFile(dir + "pracovnici", "Svoboda\n");
-    QVERIFY(!FolderArchive::setupfromdb(f.db, &error));
+    QVERIFY(!FolderArchive::restoreSetup(f.db, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(readFile(dir + "pracovnici"), QByteArray("Svoboda\n"));
 }
@@ -243,9 +243,9 @@ void TestFolderArchive::withoutFilesTable()
     writeFile(AppPaths::tempFolder() + "setup.zip", makeZip({{"vornik.ini", "from the copy"}}));
     f.db.exec("drop table files");
     QString error;
-    QVERIFY2(FolderArchive::setupfromdb(f.db, &error), qPrintable(error));
+    QVERIFY2(FolderArchive::restoreSetup(f.db, &error), qPrintable(error));
     QCOMPARE(readFile(dir + "vornik.ini"), QByteArray("x")); // no table, no restore at all
-    QVERIFY(!FolderArchive::setuptodb(f.db, &error));
+    QVERIFY(!FolderArchive::storeSetup(f.db, &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -258,7 +258,7 @@ void TestFolderArchive::hostileArchiveFromDatabase()
     f.db.exec("insert into files(filename,pathto,filedata) values(:pfilename,:ppathto,:pfiledata)",
               {{"pfilename", "setup.zip"}, {"ppathto", "setup\\"}, {"pfiledata", hostile}});
     QString error;
-    QVERIFY(!FolderArchive::setupfromdb(f.db, &error));
+    QVERIFY(!FolderArchive::restoreSetup(f.db, &error));
     QVERIFY2(error.contains("../evil.txt") && error.contains(outside) && error.contains("/tmp/x"), qPrintable(error));
     QVERIFY(!QFile::exists(AppPaths::settingsFolder() + "good.txt"));
     QVERIFY(!QFile::exists(f.folder.file("evil.txt")));
@@ -267,7 +267,7 @@ void TestFolderArchive::hostileArchiveFromDatabase()
     // Bytes that are no archive at all change nothing either.
     writeFile(AppPaths::settingsFolder() + "vornik.ini", "kept");
     f.db.exec("update files set filedata=:pfiledata", {{"pfiledata", QByteArray("PK\x03\x04 not really")}});
-    QVERIFY(!FolderArchive::setupfromdb(f.db, &error));
+    QVERIFY(!FolderArchive::restoreSetup(f.db, &error));
     QCOMPARE(readFile(AppPaths::settingsFolder() + "vornik.ini"), QByteArray("kept"));
 }
 

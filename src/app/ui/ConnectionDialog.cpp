@@ -112,7 +112,7 @@ ConnectionDialog::ConnectionDialog(const QString& udlFile, QWidget* parent) : QD
     layout->addWidget(buttons);
 
     ConnectionInfo info;
-    if (!ConnectionInfo::parse(UdlFile::getconnectionstringfromudl(udlFile), &info, nullptr))
+    if (!ConnectionInfo::parse(UdlFile::readConnectionString(udlFile), &info, nullptr))
         info = ConnectionInfo();
     setConnectionInfo(info);
     resize(520, sizeHint().height());

@@ -14,12 +14,6 @@ class SqlPage : public QWidget
 public:
     SqlPage(DataModule& dm, QWidget* parent = nullptr);
 
-    QComboBox* sqlcb;
-    QPushButton* filtrb;
-    QPlainTextEdit* sqlmemo;
-    QPushButton* udelejsql;
-    QPlainTextEdit* sqlvystupmemo;
-
 signals:
     // The loans list is to show this statement.
     void filterRequested(const QString& sql);
@@ -31,4 +25,10 @@ private:
     void runStatement();
 
     DataModule& m_dm;
+    // Named after their object names.
+    QComboBox* sqlcb;
+    QPushButton* filtrb;
+    QPlainTextEdit* sqlmemo;
+    QPushButton* udelejsql;
+    QPlainTextEdit* sqlvystupmemo;
 };
