@@ -1,5 +1,7 @@
 #include "SqliteDialect.h"
 
+#include "LikePattern.h"
+
 #include "AppPaths.h"
 #include "Clock.h"
 #include "Database.h"
@@ -33,40 +35,14 @@ QString textArg(sqlite3_value* value)
     return text ? QString::fromUtf16(text, bytes / 2) : QString();
 }
 
-// SQL LIKE with "%" and "_", an optional escape character, and letter case ignored for every alphabet.
-bool likeMatch(const QString& pattern, const QString& text, QChar escape)
+void deletePattern(void* pattern)
 {
-    int p = 0, t = 0, starP = -1, starT = 0;
-    const int pn = pattern.size(), tn = text.size();
-    while (t < tn) {
-        if (p < pn) {
-            QChar pc = pattern.at(p);
-            if (pc == escape && !escape.isNull() && p + 1 < pn) {
-                if (pattern.at(p + 1).toCaseFolded() == text.at(t).toCaseFolded()) {
-                    p += 2;
-                    ++t;
-                    continue;
-                }
-            } else if (pc == QLatin1Char('%')) {
-                starP = p++;
-                starT = t;
-                continue;
-            } else if (pc == QLatin1Char('_') || pc.toCaseFolded() == text.at(t).toCaseFolded()) {
-                ++p;
-                ++t;
-                continue;
-            }
-        }
-        if (starP < 0)
-            return false;
-        p = starP + 1;
-        t = ++starT;
-    }
-    while (p < pn && pattern.at(p) == QLatin1Char('%'))
-        ++p;
-    return p == pn;
+    delete static_cast<LikePattern*>(pattern);
 }
 
+// SQL LIKE with "%" and "_", an optional escape character, and letter case ignored for every alphabet. The
+// pattern is compiled once per statement (SQLite keeps it with the constant argument) and reused on every
+// row.
 void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -82,7 +58,21 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         }
         escape = e.at(0);
     }
-    sqlite3_result_int(context, likeMatch(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
+    auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
+    if (!pattern || pattern->escape() != escape) {
+        pattern = new LikePattern(textArg(argv[0]), escape);
+        sqlite3_set_auxdata(context, 0, pattern, deletePattern);
+        // SQLite may drop the data at once (a pattern that is not constant); it is then gone, read it again.
+        pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
+        if (!pattern) {
+            const LikePattern once(textArg(argv[0]), escape);
+            sqlite3_result_int(context, once.matches(textArg(argv[1])) ? 1 : 0);
+            return;
+        }
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int bytes = sqlite3_value_bytes(argv[1]);
+    sqlite3_result_int(context, pattern->matchesUtf8(text ? text : "", bytes) ? 1 : 0);
 }
 
 void caseFunction(sqlite3_context* context, int, sqlite3_value** argv)

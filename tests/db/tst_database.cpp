@@ -51,8 +51,8 @@ private slots:
     void invalidNamesRefused();
     void czechLikeIgnoresCase_data() { engines_data(); }
     void czechLikeIgnoresCase();
-    void prikazRollsBack_data() { engines_data(); }
-    void prikazRollsBack();
+    void execCommandRollsBack_data() { engines_data(); }
+    void execCommandRollsBack();
     void reconnectsOutsideTransactions();
     void stockToolReadsFile();
 };
@@ -324,7 +324,7 @@ void TestDatabaseLayer::czechLikeIgnoresCase()
     QCOMPARE(f.column(QStringLiteral("select lower('ŽLUŤOUČKÝ')")), QStringList{QStringLiteral("žluťoučký")});
 }
 
-void TestDatabaseLayer::prikazRollsBack()
+void TestDatabaseLayer::execCommandRollsBack()
 {
     QFETCH(QString, engine);
     Fixture f(engine);

@@ -1,0 +1,59 @@
+#include "LikePattern.h"
+
+#include <QtTest>
+
+// LIKE as the embedded engine's searches use it: the same answer for plain ASCII and for any alphabet,
+// whichever way the text arrives.
+class TestLikePattern : public QObject
+{
+    Q_OBJECT
+private slots:
+    void matches_data();
+    void matches();
+};
+
+void TestLikePattern::matches_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("escape");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("match");
+    const auto row = [](const char* name, const char* pattern, const char* escape, const char* text, bool match) {
+        QTest::newRow(name) << QString::fromUtf8(pattern) << QString::fromUtf8(escape) << QString::fromUtf8(text)
+                            << match;
+    };
+    row("ascii contains, other case", "%nov%", "", "Jan NOVAK", true);
+    row("ascii no match", "%nov%", "", "Dvorak", false);
+    row("czech contains, other case", "%nováK%", "", "Petr NOVÁK", true);
+    row("czech pattern, ascii text", "%á%", "", "Novak", false);
+    row("ascii pattern, czech text", "%novak%", "", "Novák", false);
+    row("one character is one letter, not one byte", "nov_k", "", "Novák", true);
+    row("anchored start", "dvoř%", "", "Dvořák", true);
+    row("anchored start fails", "vo%", "", "Dvořák", false);
+    row("escaped percent", "%!%%", "!", "100% bavlna", true);
+    row("escaped percent needs one", "%!%%", "!", "100 bavlna", false);
+    row("escaped underscore", "a!_b", "!", "a_b", true);
+    row("escaped underscore is not any", "a!_b", "!", "axb", false);
+    row("escape at the end is itself", "ab!", "!", "ab!", true);
+    row("number as shown", "%12,5%", "", "12,5", true);
+    row("date part", "%.3.2025%", "", "1.3.2025", true);
+    row("backtracking", "%aab%", "", "aaaab", true);
+    row("empty pattern, empty text", "", "", "", true);
+    row("only any", "%", "", "", true);
+    row("greek", "%ΣΟΦ%", "", "σοφία", true);
+}
+
+void TestLikePattern::matches()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, escape);
+    QFETCH(QString, text);
+    QFETCH(bool, match);
+    const LikePattern like(pattern, escape.isEmpty() ? QChar() : escape.at(0));
+    QCOMPARE(like.matches(text), match);
+    const QByteArray utf8 = text.toUtf8();
+    QCOMPARE(like.matchesUtf8(utf8.constData(), utf8.size()), match);
+}
+
+QTEST_GUILESS_MAIN(TestLikePattern)
+#include "tst_likepattern.moc"
