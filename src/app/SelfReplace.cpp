@@ -96,9 +96,22 @@ QList<qint64> endProcessesOf(const QString& executable, int deadlineMs)
 bool replaceOldProgram(const QString& runningFile, const QString& programFolder, QString* error)
 {
     const QString old = programFolder + programName();
+    const QString fresh = old + QStringLiteral(".new");
+    const QString aside = old + QStringLiteral(".old");
+    // The new program is copied beside the old one first: the old copies that are asked to end run their close
+    // sequence, which tidies the folder, and must find nothing of ours to tidy away.
+    QFile::remove(fresh);
+    if (!QFile::copy(runningFile, fresh)) {
+        if (error)
+            *error =
+                QCoreApplication::translate("SelfReplace", "Soubor %1 nelze zkopírovat do %2.").arg(runningFile, old);
+        return false;
+    }
+    QFile::setPermissions(fresh, QFile::permissions(runningFile));
     if (QFileInfo::exists(old)) {
         const QList<qint64> left = endProcessesOf(old);
         if (!left.isEmpty()) {
+            QFile::remove(fresh);
             if (error) {
                 QStringList pids;
                 for (const qint64 pid : left)
@@ -109,24 +122,24 @@ bool replaceOldProgram(const QString& runningFile, const QString& programFolder,
             }
             return false;
         }
-        const QString aside = old + QStringLiteral(".old");
         QFile::remove(aside);
         // A running executable cannot always be overwritten, but it can be renamed away.
         if (!QFile::rename(old, aside)) {
+            QFile::remove(fresh);
             if (error)
                 *error = QCoreApplication::translate("SelfReplace", "Soubor %1 nelze nahradit.").arg(old);
             return false;
         }
     }
-    if (!QFile::copy(runningFile, old)) {
+    if (!QFile::rename(fresh, old)) {
         if (error)
             *error =
                 QCoreApplication::translate("SelfReplace", "Soubor %1 nelze zkopírovat do %2.").arg(runningFile, old);
-        QFile::rename(old + QStringLiteral(".old"), old);
+        QFile::rename(aside, old);
+        QFile::remove(fresh);
         return false;
     }
-    QFile::setPermissions(old, QFile::permissions(runningFile));
-    QFile::remove(old + QStringLiteral(".old"));
+    QFile::remove(aside);
     return true;
 }
 

@@ -15,6 +15,7 @@ private slots:
     void replacesAndEndsTheOldProgram();
     void failureLeavesTheOldProgram();
     void reportsAProgramThatDoesNotEnd();
+    void oldProgramTidyingUpAsItEnds();
 };
 
 void TestSelfReplace::names_data()
@@ -85,6 +86,30 @@ void TestSelfReplace::reportsAProgramThatDoesNotEnd()
     stubborn.kill();
     stubborn.waitForFinished();
     QVERIFY(SelfReplace::endProcessesOf(old, 300).isEmpty());
+}
+
+// The old program runs its close sequence when asked to end, and that removes a left-over update package:
+// the replacement must not depend on the package still being there by then.
+void TestSelfReplace::oldProgramTidyingUpAsItEnds()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QString old = folder + SelfReplace::programName();
+    const QString package = folder + SelfReplace::updatePackageName();
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sh"), old));
+    QVERIFY(QFile::copy(QStringLiteral("/bin/true"), package));
+    QProcess running;
+    running.start(old, {QStringLiteral("-c"),
+                        QStringLiteral("trap 'rm -f \"%1\"; exit 0' TERM; echo ready; while :; do sleep 0.1; done")
+                            .arg(package)});
+    QVERIFY(running.waitForReadyRead(5000));
+
+    QString error;
+    QVERIFY2(SelfReplace::replaceOldProgram(package, folder, &error), qPrintable(error));
+    QVERIFY(running.waitForFinished(5000));
+    QFile replaced(old), original(QStringLiteral("/bin/true"));
+    QVERIFY(replaced.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    QCOMPARE(replaced.readAll(), original.readAll());
 }
 
 QTEST_GUILESS_MAIN(TestSelfReplace)
