@@ -1,5 +1,7 @@
 #include "Users.h"
 
+#include "Lexicon.h"
+
 #include "Clock.h"
 #include "Database.h"
 #include "DayNumber.h"
@@ -56,11 +58,11 @@ int missingField(const UserFields& fields)
 {
     const UserFields f = fields.trimmed();
     if (f.username.isEmpty())
-        return 55;
+        return Lexicon::UserNameRequired;
     if (f.userpw.isEmpty())
-        return 56;
+        return Lexicon::PasswordRequired;
     if (f.usertype.isEmpty())
-        return 57;
+        return Lexicon::UserTypeRequired;
     return 0;
 }
 

@@ -40,7 +40,8 @@ struct UserFields
     UserFields trimmed() const;
 };
 
-// The lexicon item telling what is missing (55 name, 56 password, 57 type), or 0 when all is there.
+// The lexicon item telling what is missing (UserNameRequired, PasswordRequired, UserTypeRequired), or 0 when all is
+// there.
 int missingField(const UserFields& fields);
 // Inserts a user, stamped with the current time; returns the new user's id. Throws DbError.
 qint64 addUser(Database& db, const UserFields& fields);

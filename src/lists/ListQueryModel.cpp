@@ -1,4 +1,5 @@
 #include "ListQueryModel.h"
+#include "TextContext.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -12,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+
+VORNIK_TEXT_CONTEXT("ListQueryModel")
 
 namespace {
 
@@ -131,7 +134,7 @@ bool ListQueryModel::openReader(QVector<QVariant>* firstRows)
         QSqlDatabase session = listConnection();
         if (!session.isOpen()) {
             if (m_error.isEmpty())
-                m_error = tr("Spojení s databází není otevřené.");
+                m_error = tx("Spojení s databází není otevřené.");
             return false;
         }
         m_reader = RowReader::create(session, m_statement);
@@ -214,7 +217,7 @@ bool ListQueryModel::takeSnapshot(int* rows)
             const QSqlDatabase session = listConnection();
             if (!session.isOpen()) {
                 if (m_error.isEmpty())
-                    m_error = error.isEmpty() ? tr("Spojení s databází není otevřené.") : error;
+                    m_error = error.isEmpty() ? tx("Spojení s databází není otevřené.") : error;
                 return false;
             }
             m_reader = RowReader::create(session, m_statement);

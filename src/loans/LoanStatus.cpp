@@ -38,9 +38,10 @@ RemainingTime remainingTime(double daysLeft)
 
 std::optional<QString> loanStatusText(const Lexicon& lexicon, double dateto, double returned, const QDateTime& now)
 {
-    if (dateto < DayNumber::NoDateLimit)
+    // A damaged column (NaN, infinity, 1e300) names no date, like the empty date.
+    if (DayNumber::isEmpty(dateto))
         return lexicon.text(Lexicon::NoDueDate);
-    if (returned >= DayNumber::NoDateLimit)
+    if (!DayNumber::isEmpty(returned))
         return std::nullopt;
     const RemainingTime left = remainingTime(dateto - DayNumber::fromDateTime(now));
     return lexicon.text(Lexicon::OpenLoanRemaining) + QLatin1Char(' ') + left.daysText() + QLatin1Char(' ') +

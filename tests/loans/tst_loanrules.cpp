@@ -111,6 +111,10 @@ void TestLoanRules::statusText_data()
     QTest::newRow("no end date") << 0.0 << true << false << "Není zadáno datum trvání zápůjčky.";
     QTest::newRow("no end date, returned") << 0.0 << true << true << "Není zadáno datum trvání zápůjčky.";
     QTest::newRow("returned") << 5.0 << false << true << "-";
+    // A damaged date column names no date: no arithmetic on it, no crash.
+    QTest::newRow("NaN due date") << qQNaN() << false << false << "Není zadáno datum trvání zápůjčky.";
+    QTest::newRow("infinite due date") << qInf() << false << false << "Není zadáno datum trvání zápůjčky.";
+    QTest::newRow("huge due date") << 1e300 << false << false << "Není zadáno datum trvání zápůjčky.";
 }
 
 void TestLoanRules::statusText()

@@ -120,9 +120,13 @@ void MainWindow::restoreLayouts()
 
 void MainWindow::saveLayouts()
 {
-    GridLayout::save(m_settings->users().grid(), objectName(), m_settings->users().grid()->objectName());
+    // grids.ini keeps its old content when a write fails (a full disk); the user is told.
+    QString error;
+    if (!GridLayout::save(m_settings->users().grid(), objectName(), m_settings->users().grid()->objectName(), &error))
+        m_dm.reportError(error);
     m_list->saveLayout();
-    WindowPlacement::save(this, objectName());
+    if (!WindowPlacement::save(this, objectName(), &error))
+        m_dm.reportError(error);
 }
 
 void MainWindow::saveSession()

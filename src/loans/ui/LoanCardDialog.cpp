@@ -274,7 +274,9 @@ void LoanCardDialog::showEvent(QShowEvent* event)
 
 void LoanCardDialog::hideEvent(QHideEvent* event)
 {
-    WindowPlacement::save(this, objectName());
+    QString error;
+    if (!WindowPlacement::save(this, objectName(), &error))
+        m_dm.reportError(error);
     QDialog::hideEvent(event);
 }
 

@@ -217,9 +217,9 @@ void UsersPage::saveUser()
                                    m_lastName->text(), m_phone->text(),    m_email->text()};
     if (const int missing = Users::missingField(fields)) {
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(missing));
-        QWidget* focus = missing == 55   ? static_cast<QWidget*>(m_userName)
-                         : missing == 56 ? static_cast<QWidget*>(m_password)
-                                         : static_cast<QWidget*>(m_type);
+        QWidget* focus = missing == Lexicon::UserNameRequired   ? static_cast<QWidget*>(m_userName)
+                         : missing == Lexicon::PasswordRequired ? static_cast<QWidget*>(m_password)
+                                                                : static_cast<QWidget*>(m_type);
         focus->setFocus();
         return;
     }
