@@ -120,18 +120,19 @@ LoanRecord LoanCardDialog::fromControls() const
 
 bool LoanCardDialog::saveLoan()
 {
-    logre->setPlainText(
-        LoanLog::append(logre->toPlainText(), LoanLog::entry(m_dm.lex(Lexicon::EditedBy), m_dm.globals().userName)));
-    bool ok = true;
+    // The log line goes with the save it tells of: a failed save that is tried again logs once.
+    LoanRecord record = fromControls();
+    record.loanlog =
+        LoanLog::append(record.loanlog, LoanLog::entry(m_dm.lex(Lexicon::EditedBy), m_dm.globals().userName));
     try {
-        LoanRecord record = fromControls();
         record.things = LoanRecord::itemsSummary(m_dm.db(), record.id);
         LoanRecord::save(m_dm.db(), record);
     } catch (const DbError& e) {
         m_dm.dialogs().error(m_dm.lex(Lexicon::ErrorOccurred), e.typeName() + QStringLiteral(": ") + e.message());
-        ok = false;
+        return false;
     }
-    return ok;
+    logre->setPlainText(record.loanlog);
+    return true;
 }
 
 void LoanCardDialog::saveAndClose()
