@@ -90,6 +90,18 @@ private:
     void restoreLayouts();
     void saveLayouts();
     void connectLoansList();
+    // Handlers of the action table.
+    void closeWindow();
+    void restoreDefaultFilter();
+    void refreshFilter();
+    void editFilters();
+    void searchAll();
+    void searchByItems();
+    void deleteLoan();
+    void editCurrentLanguage();
+    void createLanguage();
+    void editConnection();
+    void showHelp();
 
     DataModule& m_dm;
     QTabWidget* m_pages = nullptr;

@@ -1,4 +1,7 @@
 #include "GeneralPage.h"
+#include "ListFilters.h"
+#include "ListView.h"
+#include "LoansList.h"
 #include "MainWindow.h"
 #include "NumberingPage.h"
 #include "SettingsPages.h"
@@ -21,46 +24,7 @@ VORNIK_TEXT_CONTEXT("MainWindow")
 
 namespace {
 
-struct ActionRow
-{
-    const char* name;
-    const char* caption;
-    const char* menu;            // object name of the menu, empty for none
-    QStyle::StandardPixmap icon; // shown on the tool bar when not NoIcon
-    const char* shortcut;
-    bool ready; // false: the function comes with a later version and stays disabled
-};
-
 constexpr QStyle::StandardPixmap NoIcon = QStyle::SP_CustomBase;
-
-// Order within each menu is the order of this table.
-const ActionRow actionRows[] = {
-    {"novaza", "nová zápůjčka", "zapujckyg", QStyle::SP_FileIcon, "Ctrl+N", true},
-    {"otevritza", "otevřít", "zapujckyg", QStyle::SP_DialogOpenButton, "Ctrl+O", true},
-    {"zapobnovitdfiltra", "obnovit výchozí filtr", "zapujckyg", QStyle::SP_BrowserReload, "", true},
-    {"zapobnovitafiltra", "obnovit aktuální filtr", "zapujckyg", NoIcon, "F5", true},
-    {"zaptrvaleodstranita", "trvale odstranit zápůjčku", "zapujckyg", NoIcon, "", true},
-    {"exportcsvza", "csv", "exportg", NoIcon, "", false},
-    {"exportxmlza", "xml", "exportg", NoIcon, "", false},
-    {"zapprilohya", "přílohy", "zapujckyg", QStyle::SP_DirIcon, "", false},
-    {"konecza", "zavřít", "zapujckyg", QStyle::SP_DialogCloseButton, "", true},
-    {"upravitfiltryza", "upravit, přidat filtry", "nastrojeg", NoIcon, "", true},
-    {"upravitsestavyza", "upravit, přidat tiskové sestavy", "nastrojeg", QStyle::SP_FileDialogDetailedView, "", false},
-    {"editlanguagea", "upravit jazyk", "nastrojeg", NoIcon, "", true},
-    {"createlanguagea", "vytvořit jazyk", "nastrojeg", NoIcon, "", true},
-    {"nastavenidba", "nastavení připojení a výběr databáze", "databazeg", NoIcon, "", true},
-    {"novaprazdnadba", "nová prázdná databáze", "databazeg", NoIcon, "", false},
-    {"copydatabasea", "kopie databáze do nové", "databazeg", NoIcon, "", false},
-    {"loga", "zobrazit log", "nastrojeg", NoIcon, "", true},
-    {"showsqla", "zobrazit skryté funkce", "", NoIcon, "Ctrl+F12", true},
-    {"podlezapujcekza", "podle zápůjček", "vyhledavanig", QStyle::SP_FileDialogContentsView, "F3", true},
-    {"podleveciza", "podle zapůjčených věcí", "vyhledavanig", QStyle::SP_FileDialogInfoView, "F4", true},
-    {"adresarzapa", "adresář", "modulyg", QStyle::SP_DirHomeIcon, "", false},
-    {"zarizenizapa", "evidence zařízení", "modulyg", QStyle::SP_ComputerIcon, "", false},
-    {"updatea", "aktualizace", "napovedag", NoIcon, "", false},
-    {"helpa", "nápověda", "napovedag", NoIcon, "", true},
-    {"abouta", "O programu", "napovedag", QStyle::SP_MessageBoxInformation, "", true},
-};
 
 } // namespace
 
@@ -95,6 +59,51 @@ QAction* MainWindow::addAction(const QString& name, const QString& caption)
 
 void MainWindow::createActions()
 {
+    using Handler = void (MainWindow::*)();
+    struct ActionRow
+    {
+        const char* name; // the action's object name, as the language files and the description know it
+        const char* caption;
+        const char* menu;            // object name of the menu, empty for none
+        QStyle::StandardPixmap icon; // shown on the tool bar when not NoIcon
+        const char* shortcut;
+        bool ready;      // false: the function comes with a later version and stays disabled
+        Handler handler; // what the action does
+    };
+    // The actions of the window and what each does. Order within each menu is the order of this table.
+    static const ActionRow actionRows[] = {
+        {"novaza", "nová zápůjčka", "zapujckyg", QStyle::SP_FileIcon, "Ctrl+N", true, &MainWindow::newLoan},
+        {"otevritza", "otevřít", "zapujckyg", QStyle::SP_DialogOpenButton, "Ctrl+O", true, &MainWindow::openLoan},
+        {"zapobnovitdfiltra", "obnovit výchozí filtr", "zapujckyg", QStyle::SP_BrowserReload, "", true,
+         &MainWindow::restoreDefaultFilter},
+        {"zapobnovitafiltra", "obnovit aktuální filtr", "zapujckyg", NoIcon, "F5", true, &MainWindow::refreshFilter},
+        {"zaptrvaleodstranita", "trvale odstranit zápůjčku", "zapujckyg", NoIcon, "", true, &MainWindow::deleteLoan},
+        {"exportcsvza", "csv", "exportg", NoIcon, "", false, nullptr},
+        {"exportxmlza", "xml", "exportg", NoIcon, "", false, nullptr},
+        {"zapprilohya", "přílohy", "zapujckyg", QStyle::SP_DirIcon, "", false, nullptr},
+        {"konecza", "zavřít", "zapujckyg", QStyle::SP_DialogCloseButton, "", true, &MainWindow::closeWindow},
+        {"upravitfiltryza", "upravit, přidat filtry", "nastrojeg", NoIcon, "", true, &MainWindow::editFilters},
+        {"upravitsestavyza", "upravit, přidat tiskové sestavy", "nastrojeg", QStyle::SP_FileDialogDetailedView, "",
+         false, nullptr},
+        {"editlanguagea", "upravit jazyk", "nastrojeg", NoIcon, "", true, &MainWindow::editCurrentLanguage},
+        {"createlanguagea", "vytvořit jazyk", "nastrojeg", NoIcon, "", true, &MainWindow::createLanguage},
+        {"nastavenidba", "nastavení připojení a výběr databáze", "databazeg", NoIcon, "", true,
+         &MainWindow::editConnection},
+        {"novaprazdnadba", "nová prázdná databáze", "databazeg", NoIcon, "", false, nullptr},
+        {"copydatabasea", "kopie databáze do nové", "databazeg", NoIcon, "", false, nullptr},
+        {"loga", "zobrazit log", "nastrojeg", NoIcon, "", true, &MainWindow::showLog},
+        {"showsqla", "zobrazit skryté funkce", "", NoIcon, "Ctrl+F12", true, &MainWindow::showSqlPage},
+        {"podlezapujcekza", "podle zápůjček", "vyhledavanig", QStyle::SP_FileDialogContentsView, "F3", true,
+         &MainWindow::searchAll},
+        {"podleveciza", "podle zapůjčených věcí", "vyhledavanig", QStyle::SP_FileDialogInfoView, "F4", true,
+         &MainWindow::searchByItems},
+        {"adresarzapa", "adresář", "modulyg", QStyle::SP_DirHomeIcon, "", false, nullptr},
+        {"zarizenizapa", "evidence zařízení", "modulyg", QStyle::SP_ComputerIcon, "", false, nullptr},
+        {"updatea", "aktualizace", "napovedag", NoIcon, "", false, nullptr},
+        {"helpa", "nápověda", "napovedag", NoIcon, "", true, &MainWindow::showHelp},
+        {"abouta", "O programu", "napovedag", QStyle::SP_MessageBoxInformation, "", true, &MainWindow::showAbout},
+    };
+
     struct MenuRow
     {
         const char* name;
@@ -130,6 +139,8 @@ void MainWindow::createActions()
         if (*row.shortcut)
             a->setShortcut(QKeySequence(QLatin1String(row.shortcut)));
         a->setEnabled(row.ready);
+        if (row.handler)
+            connect(a, &QAction::triggered, this, row.handler);
         if (*row.menu) {
             QMenu* menu = menuByName.value(QLatin1String(row.menu));
             if (qstrcmp(row.name, "zapprilohya") == 0)
@@ -143,9 +154,6 @@ void MainWindow::createActions()
     }
     action(QStringLiteral("showsqla"))->setShortcutContext(Qt::ApplicationShortcut);
 
-    connect(action(QStringLiteral("konecza")), &QAction::triggered, this, &QWidget::close);
-    connect(action(QStringLiteral("novaza")), &QAction::triggered, this, &MainWindow::newLoan);
-    connect(action(QStringLiteral("otevritza")), &QAction::triggered, this, &MainWindow::openLoan);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &MainWindow::openLoan);
     connect(&m_settings->numbering(), &NumberingPage::setCounterRequested, this, &MainWindow::setOwnCounter);
 
@@ -154,18 +162,63 @@ void MainWindow::createActions()
     connect(ownNumber, &QAction::triggered, this, &MainWindow::editOwnNumber);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_grid->addAction(ownNumber);
-    connect(action(QStringLiteral("abouta")), &QAction::triggered, this, &MainWindow::showAbout);
-    connect(action(QStringLiteral("loga")), &QAction::triggered, this, &MainWindow::showLog);
-    connect(action(QStringLiteral("showsqla")), &QAction::triggered, this, &MainWindow::showSqlPage);
-    connect(action(QStringLiteral("helpa")), &QAction::triggered, this, [] { QApplication::processEvents(); });
-    connect(action(QStringLiteral("nastavenidba")), &QAction::triggered, this,
-            [this] { DatabaseStartup::editConnection(m_dm); });
-    connect(action(QStringLiteral("editlanguagea")), &QAction::triggered, this, [this] { editLanguage(QString()); });
-    connect(action(QStringLiteral("createlanguagea")), &QAction::triggered, this, [this] {
-        const QString created = LanguageCreatorDialog::run(m_dm.language(), m_dm.dialogs(), this);
-        if (!created.isEmpty())
-            editLanguage(created);
-    });
     connect(&m_settings->general(), &GeneralPage::connectionSettingsRequested, action(QStringLiteral("nastavenidba")),
             &QAction::trigger);
+}
+
+void MainWindow::editCurrentLanguage()
+{
+    editLanguage(QString());
+}
+
+void MainWindow::createLanguage()
+{
+    const QString created = LanguageCreatorDialog::run(m_dm.language(), m_dm.dialogs(), this);
+    if (!created.isEmpty())
+        editLanguage(created);
+}
+
+void MainWindow::editConnection()
+{
+    DatabaseStartup::editConnection(m_dm);
+}
+
+void MainWindow::showHelp()
+{
+    QApplication::processEvents(); // the help comes with a later version
+}
+
+void MainWindow::closeWindow()
+{
+    close();
+}
+
+void MainWindow::restoreDefaultFilter()
+{
+    m_filters->restoreDefaultFilter();
+}
+
+void MainWindow::refreshFilter()
+{
+    m_filters->refreshFilter();
+}
+
+void MainWindow::editFilters()
+{
+    m_filters->editFilters();
+}
+
+void MainWindow::searchAll()
+{
+    m_filters->searchAll();
+}
+
+void MainWindow::searchByItems()
+{
+    m_loans->searchByItems();
+}
+
+void MainWindow::deleteLoan()
+{
+    m_list->deleteCurrent();
 }

@@ -30,16 +30,6 @@ void MainWindow::connectLoansList()
     m_list->setStatusLabel(m_statusPanel);
     m_list->setAttachmentsAction(action(QStringLiteral("zapprilohya")));
 
-    const auto on = [this](const char* name, auto handler) {
-        connect(action(QLatin1String(name)), &QAction::triggered, this, handler);
-    };
-    on("zapobnovitdfiltra", [this] { m_filters->restoreDefaultFilter(); });
-    on("zapobnovitafiltra", [this] { m_filters->refreshFilter(); });
-    on("upravitfiltryza", [this] { m_filters->editFilters(); });
-    on("podlezapujcekza", [this] { m_filters->searchAll(); });
-    on("podleveciza", [this] { m_loans->searchByItems(); });
-    on("zaptrvaleodstranita", [this] { m_list->deleteCurrent(); });
-
     // The grid's pop-up menu: the loan commands, then the column commands.
     auto* separator = new QAction(m_grid);
     separator->setSeparator(true);
