@@ -25,9 +25,10 @@ struct ListDescription
     QString Globals::*defaultStatement = nullptr;
     // Where "podle všeho" looks, given the columns of the current result.
     std::function<SearchStatement::Source(const QStringList& resultColumns)> searchSource;
-    // Lexicon items of the search prompt's caption and text.
+    // Lexicon items of the search prompt's caption and text, and of the notice that the filter file is missing.
     int searchCaptionItem = Lexicon::SearchCaption;
-    int searchPromptItem = Lexicon::SearchInLoans;
+    int searchPromptItem = -1;
+    int missingFilterFileItem = -1;
     // The current row's status line and attachments icon; empty for a list that shows neither.
     std::function<RowStatus(const ListQueryModel& model, int row)> rowStatus;
     // Permanent deletion of a row after asking; true when it was deleted. Empty for a list without deletion.

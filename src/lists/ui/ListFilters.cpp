@@ -49,7 +49,7 @@ void ListFilters::load(bool warn)
             return;
         if (!QFile::exists(path))
             m_dm.dialogs().message({m_dm.lex(Lexicon::Error) + QStringLiteral(": ") + path,
-                                    m_dm.lex(Lexicon::LoanFiltersMissing), Dialogs::Icon::Warning, Dialogs::Ok,
+                                    m_dm.lex(m_list.description().missingFilterFileItem), Dialogs::Icon::Warning, Dialogs::Ok,
                                     Dialogs::Ok});
         else
             m_dm.reportError(file.errorString());
@@ -79,7 +79,7 @@ void ListFilters::runFilter(int index)
 {
     const QString path = filePath();
     if (!QFile::exists(path)) {
-        m_list.showStatus(m_dm.lex(Lexicon::LoanFiltersMissing) + QStringLiteral(": ") + fileName());
+        m_list.showStatus(m_dm.lex(m_list.description().missingFilterFileItem) + QStringLiteral(": ") + fileName());
         return;
     }
     FilterFile file;
@@ -110,7 +110,7 @@ void ListFilters::editFilters()
 {
     const QString path = filePath();
     if (!QFile::exists(path)) {
-        m_list.showStatus(m_dm.lex(Lexicon::LoanFiltersMissing) + QStringLiteral(": ") + path);
+        m_list.showStatus(m_dm.lex(m_list.description().missingFilterFileItem) + QStringLiteral(": ") + path);
         return;
     }
     // New lines and captions show as soon as the editor closes rather than after the next start.

@@ -22,6 +22,8 @@ LoansList::LoansList(DataModule& dm, QTableView* grid, const QString& windowName
     list.filterKind = FilterFileKind::loans();
     list.defaultStatement = &Globals::loansDefaultFilter;
     list.searchSource = &LoanSearch::source;
+    list.searchPromptItem = Lexicon::SearchInLoans;
+    list.missingFilterFileItem = Lexicon::LoanFiltersMissing;
     list.rowStatus = [this](const ListQueryModel&, int row) {
         return loanRowStatus(m_dm.db(), m_dm.lexicon(), m_model->idAt(row),
                              m_model->dayAt(row, QStringLiteral("dateto")),
