@@ -1,5 +1,7 @@
 #include "UdlFile.h"
 
+#include "Failure.h"
+
 #include "ConnectionInfo.h"
 
 #include <QCoreApplication>
@@ -45,13 +47,6 @@ QStringList splitLines(const QString& text)
     }
     lines << text.mid(start);
     return lines;
-}
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 } // namespace

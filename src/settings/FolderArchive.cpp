@@ -1,5 +1,7 @@
 #include "FolderArchive.h"
 
+#include "Failure.h"
+
 #include "AppPaths.h"
 #include "Database.h"
 #include "SafeFileWrite.h"
@@ -14,13 +16,6 @@
 #endif
 
 namespace {
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // The temporary folder may be shared by every user of the machine: a file someone else put there under
 // our name (or a link to elsewhere) is neither read nor written through.

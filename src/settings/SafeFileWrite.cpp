@@ -1,5 +1,7 @@
 #include "SafeFileWrite.h"
 
+#include "Failure.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,13 +16,6 @@
 #endif
 
 namespace {
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 QString describe(const QIODevice& device)
 {

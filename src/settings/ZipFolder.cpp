@@ -1,5 +1,7 @@
 #include "ZipFolder.h"
 
+#include "Failure.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,13 +14,6 @@
 #include <quazipnewinfo.h>
 
 namespace {
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // A component that Windows would turn into "" or ".." by dropping trailing dots and spaces counts as such.
 bool isParentOrEmpty(const QString& component)

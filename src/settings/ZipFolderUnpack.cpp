@@ -1,4 +1,6 @@
 #include "SafeFileWrite.h"
+
+#include "Failure.h"
 #include "ZipFolder.h"
 
 #include <QBuffer>
@@ -22,13 +24,6 @@ constexpr qint64 blockSize = 64 * 1024;
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ZipFolder", text);
-}
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 bool isInside(const QString& path, const QString& root)

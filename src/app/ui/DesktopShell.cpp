@@ -1,5 +1,7 @@
 #include "DesktopShell.h"
 
+#include "Failure.h"
+
 #include "TextEditorCommand.h"
 
 #include <QCoreApplication>
@@ -9,23 +11,12 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-namespace {
-
-bool failWith(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-} // namespace
-
 bool DesktopShell::openFile(const QString& path, QString* error)
 {
     if (!QFileInfo::exists(path))
-        return failWith(error, QCoreApplication::translate("Shell", "Soubor %1 neexistuje.").arg(path));
+        return fail(error, QCoreApplication::translate("Shell", "Soubor %1 neexistuje.").arg(path));
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return failWith(error, QCoreApplication::translate("Shell", "Soubor %1 nelze otevřít.").arg(path));
+        return fail(error, QCoreApplication::translate("Shell", "Soubor %1 nelze otevřít.").arg(path));
     return true;
 }
 
@@ -33,13 +24,13 @@ bool DesktopShell::startProgram(const QString& program, const QStringList& argum
 {
     if (!wait) {
         if (!QProcess::startDetached(program, arguments))
-            return failWith(error, QCoreApplication::translate("Shell", "Program %1 nelze spustit.").arg(program));
+            return fail(error, QCoreApplication::translate("Shell", "Program %1 nelze spustit.").arg(program));
         return true;
     }
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForStarted())
-        return failWith(error, process.errorString());
+        return fail(error, process.errorString());
     process.waitForFinished(-1);
     return true;
 }
@@ -47,7 +38,7 @@ bool DesktopShell::startProgram(const QString& program, const QStringList& argum
 bool DesktopShell::openUrl(const QString& url, QString* error)
 {
     if (!QDesktopServices::openUrl(QUrl(url)))
-        return failWith(error, QCoreApplication::translate("Shell", "Adresu %1 nelze otevřít.").arg(url));
+        return fail(error, QCoreApplication::translate("Shell", "Adresu %1 nelze otevřít.").arg(url));
     return true;
 }
 
@@ -57,7 +48,7 @@ bool DesktopShell::editTextFile(const QString& path, const std::function<void()>
         TextEditorCommand::forFile(path, qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"),
                                    [](const QString& name) { return QStandardPaths::findExecutable(name); });
     if (command.program.isEmpty())
-        return failWith(error, QCoreApplication::translate("Shell", "Nebyl nalezen žádný textový editor."));
+        return fail(error, QCoreApplication::translate("Shell", "Nebyl nalezen žádný textový editor."));
     // The window stays usable while the editor is open; the process object lives until the editor ends.
     auto* process = new QProcess(QCoreApplication::instance());
     QObject::connect(process, &QProcess::finished, process, [process, finished] {
@@ -67,8 +58,8 @@ bool DesktopShell::editTextFile(const QString& path, const std::function<void()>
     });
     process->start(command.program, command.arguments);
     if (!process->waitForStarted()) {
-        failWith(error, QCoreApplication::translate("Shell", "Program %1 nelze spustit.").arg(command.program) +
-                            QStringLiteral(" ") + process->errorString());
+        fail(error, QCoreApplication::translate("Shell", "Program %1 nelze spustit.").arg(command.program) +
+                        QStringLiteral(" ") + process->errorString());
         process->deleteLater();
         return false;
     }
