@@ -1,7 +1,5 @@
 #include "DatabaseStartup.h"
 
-#include "SafeFileWrite.h"
-
 #include "AppPaths.h"
 #include "DataModule.h"
 #include "Dialect.h"
@@ -31,7 +29,7 @@ void connectionFailed(DataModule& dm, const QString& typeName, const QString& me
     if (!alreadyEmbedded && dialogs.ask(dm.lex(Lexicon::Error), dm.lex(Lexicon::UseLocalDatabaseQuestion))) {
         if (QFileInfo::exists(udl)) {
             QString error;
-            if (makeOwnerOnly(udl, &error) && UdlFile::write(udl, embeddedInitString(), &error)) {
+            if (UdlFile::write(udl, embeddedInitString(), &error)) {
                 dialogs.information(dm.lex(Lexicon::Information), dm.lex(Lexicon::RestartToApply));
                 return;
             }

@@ -5,7 +5,6 @@
 #include "DatabaseStartup.h"
 #include "FolderArchive.h"
 #include "IniFile.h"
-#include "SafeFileWrite.h"
 #include "SelfReplace.h"
 #include "StaffList.h"
 #include "TextContext.h"
@@ -135,11 +134,7 @@ void Session::close(const MainSettings& settings, const ExtraSettings& extra, co
     if (m_settingsRead && !IniFile::modify(
                               mainSettingsFile(), [&](IniFile& ini) { settings.write(ini); }, &error))
         m_dm.reportError(error);
-    // extra.ini may hold the remembered login.
-    if (m_extraRead && !makeOwnerOnly(extraSettingsFile(), &error))
-        m_dm.reportError(error);
-    else if (m_extraRead && !IniFile::modify(
-                                extraSettingsFile(), [&](IniFile& ini) { extra.write(ini); }, &error))
+    if (m_extraRead && !ExtraSettings::store(extraSettingsFile(), extra, &error))
         m_dm.reportError(error);
     if (m_settingsRead && m_dm.db().isOpen()) {
         if (extra.setuptodbchb && !FolderArchive::storeSetup(m_dm.db(), &error))

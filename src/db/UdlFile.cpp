@@ -1,6 +1,7 @@
 #include "UdlFile.h"
 
 #include "Failure.h"
+#include "OwnerOnlyFile.h"
 
 #include "ConnectionInfo.h"
 
@@ -90,9 +91,19 @@ bool write(const QString& udlFile, const QString& initString, QString* error)
     // The file is read line by line and the lines joined: a line break would silently change the value.
     if (initString.contains(QLatin1Char('\n')) || initString.contains(QLatin1Char('\r')))
         return fail(error, QCoreApplication::translate("UdlFile", "Údaje připojení nesmějí obsahovat konec řádku."));
+    // The connection string may hold a password: the file is made owner-only before anything goes into it,
+    // and when it is new and the write fails, it goes again rather than staying behind empty.
+    const bool existed = QFile::exists(udlFile);
+    if (!makeOwnerOnly(udlFile, error))
+        return false;
+    const auto failed = [&](const QString& reason) {
+        if (!existed)
+            QFile::remove(udlFile);
+        return fail(error, reason);
+    };
     QSaveFile file(udlFile);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(error, file.errorString());
+        return failed(file.errorString());
     const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") +
                          initString + QStringLiteral("\r\n");
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
@@ -102,10 +113,10 @@ bool write(const QString& udlFile, const QString& initString, QString* error)
         const QString reason = file.errorString();
         file.cancelWriting();
         file.commit();
-        return fail(error, reason);
+        return failed(reason);
     }
     if (!file.commit())
-        return fail(error, file.errorString());
+        return failed(file.errorString());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ExtraSettings.h"
 
-#include "SafeFileWrite.h"
+#include "IniFile.h"
+#include "OwnerOnlyFile.h"
 
 namespace {
 
@@ -35,6 +36,14 @@ void ExtraSettings::read(const IniFile& ini)
 void ExtraSettings::write(IniFile& ini) const
 {
     SettingsTable::write(*this, ini, table());
+}
+
+bool ExtraSettings::store(const QString& extraIniPath, const ExtraSettings& settings, QString* error)
+{
+    if (!makeOwnerOnly(extraIniPath, error))
+        return false;
+    return IniFile::modify(
+        extraIniPath, [&](IniFile& ini) { settings.write(ini); }, error);
 }
 
 bool ExtraSettings::rememberLogin(const QString& extraIniPath, const QString& jmeno, const QString& heslo,

@@ -23,6 +23,8 @@ struct ExtraSettings
     void write(IniFile& ini) const;
 
     // Written when the login window hides, keeping everything else in the file.
+    // Writes these settings into extra.ini, which is owner-only (it may hold the remembered login).
+    static bool store(const QString& extraIniPath, const ExtraSettings& settings, QString* error);
     static bool rememberLogin(const QString& extraIniPath, const QString& jmeno, const QString& heslo, QString* error);
 
     static std::span<const SettingKey<ExtraSettings>> table();

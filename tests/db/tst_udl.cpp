@@ -13,6 +13,7 @@ private slots:
     void reading_data();
     void reading();
     void writeReadRoundTrip();
+    void passwordFileIsOwnerOnly();
     void missingFile();
     void parsing_data();
     void parsing();
@@ -286,6 +287,27 @@ void TestUdl::lineBreakRefused()
         QVERIFY(!error.isEmpty());
         QCOMPARE(UdlFile::readConnectionString(path), QStringLiteral("Provider=SQLite;Data Source=;Initial Catalog="));
     }
+}
+
+// The connection file may hold a password: nobody but its owner reads it, from the moment it exists.
+void TestUdl::passwordFileIsOwnerOnly()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mssql.udl"));
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QString error;
+    QVERIFY2(UdlFile::write(path, QStringLiteral("Provider=PostgreSQL;Data Source=h;Password=secret"), &error),
+             qPrintable(error));
+    QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+    // A file that was open to everyone is narrowed when it is written.
+    QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther));
+    QVERIFY(UdlFile::write(path, QStringLiteral("Provider=SQLite"), &error));
+    QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+    // A refused write leaves no new file behind.
+    const QString refused = dir.filePath(QStringLiteral("other.udl"));
+    QVERIFY(!UdlFile::write(refused, QStringLiteral("Password=a\nb"), &error));
+    QVERIFY(!QFile::exists(refused));
 }
 
 QTEST_GUILESS_MAIN(TestUdl)

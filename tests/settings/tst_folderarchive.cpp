@@ -4,6 +4,7 @@
 #include "FolderArchive.h"
 #include "TestDatabase.h"
 #include "ZipFolder.h"
+#include "ZipMaker.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -46,23 +47,6 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// An archive made by hand, with entry names exactly as given.
-QByteArray makeZip(const Entries& entries)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    for (const auto& [name, data] : entries) {
-        QuaZipFile out(&zip);
-        out.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
-        out.write(data);
-        out.close();
-    }
-    zip.close();
-    return bytes;
 }
 
 QByteArray binary()

@@ -6,6 +6,7 @@
 #include "UdlFile.h"
 #include "WriteLeftovers.h"
 #include "ZipFolder.h"
+#include "ZipMaker.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -82,20 +83,6 @@ struct FullDisk
             ::umount(QFile::encodeName(mountPoint.path()).constData());
     }
 };
-
-QByteArray zipWith(const QString& name, const QByteArray& data)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    QuaZipFile out(&zip);
-    out.open(QIODevice::WriteOnly, QuaZipNewInfo(name));
-    out.write(data);
-    out.close();
-    zip.close();
-    return bytes;
-}
 
 } // namespace
 
@@ -206,7 +193,7 @@ void TestSafeWrite::fullDiskKeepsOldFile()
         data.name = big;
         ok = LanguageFileFormat::save(path, data, &error);
     } else if (writer == QLatin1String("ZipFolder::unpack")) {
-        ok = ZipFolder::unpack(zipWith(QStringLiteral("grids.ini"), big.toUtf8()), folder, &error);
+        ok = ZipFolder::unpack(makeZip({{QStringLiteral("grids.ini"), big.toUtf8()}}), folder, &error);
     }
     QVERIFY(!ok);
     QVERIFY(!error.isEmpty());

@@ -1,5 +1,4 @@
 #include "ConnectionDialog.h"
-#include "SafeFileWrite.h"
 #include "TextContext.h"
 
 #include "DataModule.h"
@@ -192,8 +191,7 @@ void ConnectionDialog::accept()
         return;
     }
     QString error;
-    // The connection file may hold a password.
-    if (!makeOwnerOnly(m_udlFile, &error) || !UdlFile::write(m_udlFile, connectionInfo().toInitString(), &error)) {
+    if (!UdlFile::write(m_udlFile, connectionInfo().toInitString(), &error)) {
         m_status->setText(tx("Soubor %1 nelze uložit: %2").arg(m_udlFile, error));
         return;
     }
