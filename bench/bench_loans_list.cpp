@@ -182,7 +182,7 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
 
         const QStringList words = SearchStatement::words(QStringLiteral("novák vrtačka"));
         open(engine, QStringLiteral("search_two_words"), model, view,
-             LoanSearch::allWordsStatement(words, model.resultFields(), db.engine()));
+             LoanSearch::allWordsStatement(db, words, model.resultFields()));
 
         timer.restart();
         const QString things = LoanSearch::byItemsStatement(db, SearchStatement::words(QStringLiteral("bosch")));

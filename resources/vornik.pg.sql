@@ -144,7 +144,8 @@ create or replace function getdate() returns double precision language sql stabl
   as $$ select extract(epoch from localtimestamp)::double precision / 86400.0 + 25569 $$;
 
 -- The schema's version: the number of the last upgrade step it already holds (see the program's upgrade
--- steps). A new database is made complete by this script, so it starts at the latest step.
+-- steps). The program runs the later steps on a new database right after this script: they make indexes
+-- that need the program's own functions.
 create table schemaversion (
   version integer not null
 );

@@ -140,7 +140,8 @@ create table files (
 );
 
 -- The schema's version: the number of the last upgrade step it already holds (see the program's upgrade
--- steps). A new database is made complete by this script, so it starts at the latest step.
+-- steps). The program runs the later steps on a new database right after this script: they make indexes
+-- that need the program's own functions.
 create table schemaversion (
   version integer not null
 );

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "SchemaUpgrade.h"
 
 #include "Dialect.h"
 
@@ -251,6 +252,10 @@ void Database::createDatabase(const QString& name, const QString& scriptFile)
                       QCoreApplication::translate("Database", "Databáze \"%1\" již existuje.").arg(name));
     m_dialect->createDatabase(*this, name, script, {defaultUsersSql(0), defaultUsersSql(1)});
     use(name);
+    // The steps after the script's own version (indexes the script cannot make: the embedded engine's
+    // collation exists only on the program's connections). A database whose steps were cut short gets
+    // them at the next start.
+    SchemaUpgrade::upgrade(*this);
 }
 
 void Database::dropDatabase(const QString& name)

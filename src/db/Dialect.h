@@ -30,10 +30,11 @@ public:
     // Readies any session on a database of ours (the program's connection and a list's own session) the same
     // way: functions, collation and session settings. Throws DbError when a part of it cannot be set up.
     virtual void prepareSession(const QSqlDatabase& session) const = 0;
-    // The collation that orders text in Czech alphabetical order without regard to letter case, as it stands
-    // after "collate" in a statement the program builds. It is never part of the schema, so other tools can
-    // still read the database.
-    virtual QString textCollation() const = 0;
+    // A text column's place in an order by: Czech alphabetical order without regard to letter case, in the
+    // given direction ("asc", "desc"). Served by an index made from sortIndexKey().
+    virtual QString textOrder(const QString& field, const QString& direction) const = 0;
+    // The key of the index that serves textOrder() for a column.
+    virtual QString sortIndexKey(const QString& column) const = 0;
 
     virtual QStringList databases(Database& db) const = 0;
     virtual bool tableExists(Database& db, const QString& table) const = 0;

@@ -13,7 +13,17 @@ public:
     void configure(QSqlDatabase& db, const ConnectionInfo& info, const QString& database) const override;
     void prepareConnection(Database& db) const override;
     void prepareSession(const QSqlDatabase& session) const override;
-    QString textCollation() const override { return QStringLiteral("\"cs-x-icu\""); }
+    // An index entry is limited to about 2.7 kB, so the index holds the text's first 400 characters and the
+    // whole text only orders what they leave equal.
+    QString textOrder(const QString& field, const QString& direction) const override
+    {
+        return QStringLiteral("left(%1, 400) collate \"cs-x-icu\" %2, %1 collate \"cs-x-icu\" %2")
+            .arg(field, direction);
+    }
+    QString sortIndexKey(const QString& column) const override
+    {
+        return QStringLiteral("(left(%1, 400)) collate \"cs-x-icu\"").arg(column);
+    }
     QStringList databases(Database& db) const override;
     bool tableExists(Database& db, const QString& table) const override;
     bool columnExists(Database& db, const QString& column, const QString& table) const override;

@@ -1,6 +1,8 @@
 #include "SchemaUpgrade.h"
 
 #include "Database.h"
+#include "Dialect.h"
+#include "SearchIndex.h"
 
 #include <QStringList>
 #include <functional>
@@ -52,12 +54,40 @@ void addGetdate(Database& db)
                                "25569 $$"));
 }
 
+// A title click on any column of the loans list reads its first page from an index in that order, whatever the
+// size of the table. The due date and the return date have theirs already (the return date's leads
+// loans_returned_dateto).
+void indexSortedColumns(Database& db)
+{
+    static const char* const columns[] = {"datefrom",    "customer",    "things",  "advance", "price", "statusbefore",
+                                          "statusafter", "accessories", "person1", "person2", "note",  "ownnumber"};
+    for (const char* name : columns) {
+        const QString column = QString::fromLatin1(name);
+        if (!db.columnExists(column, QStringLiteral("loans")))
+            continue;
+        const bool text = SearchIndex::kindOf(QStringLiteral("loans"), column) == SearchIndex::Kind::Text;
+        db.exec(QStringLiteral("create index if not exists loans_%1 on loans(%2)")
+                    .arg(column, text ? db.dialect().sortIndexKey(column) : column));
+    }
+}
+
+// Searches in all columns read the rows that hold their words from a trigram index of the rows' shown texts.
+void indexShownTexts(Database& db)
+{
+    SearchIndex::createFunctions(db);
+    for (const char* table : {"loans", "devices", "contacts"}) {
+        const SearchIndex::Table* description = SearchIndex::find(QString::fromLatin1(table));
+        if (SearchIndex::exists(db, *description) || !SearchIndex::hasColumns(db, *description))
+            continue; // a table made by hand without all the columns is searched by a scan
+        if (!SearchIndex::create(db, *description))
+            return; // the server cannot give one; searches scan
+    }
+}
+
 const QList<Step>& steps()
 {
     static const QList<Step> list = {
-        {1, addLaterLoanColumns},
-        {2, indexDueDate},
-        {3, addGetdate},
+        {1, addLaterLoanColumns}, {2, indexDueDate}, {3, addGetdate}, {4, indexSortedColumns}, {5, indexShownTexts},
     };
     return list;
 }
@@ -92,7 +122,8 @@ void upgrade(Database& db)
             continue;
         Transaction transaction(db);
         step.run(db);
-        db.exec(QStringLiteral("update schemaversion set version=:pversion"), {{QStringLiteral("pversion"), step.number}});
+        db.exec(QStringLiteral("update schemaversion set version=:pversion"),
+                {{QStringLiteral("pversion"), step.number}});
         transaction.commit();
     }
 }

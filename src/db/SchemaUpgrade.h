@@ -5,7 +5,7 @@ class Database;
 // Brings databases made by older versions up to date by numbered steps. The database keeps the number of the
 // last step it holds in table `schemaversion`; a database without that table predates the steps and runs
 // them all. Each step runs in its own transaction together with the new number, so a step is either whole
-// or not there. A later version adds a step here (and raises the number the schema scripts start with).
+// or not there. A later version adds a step here; a new database gets the steps after the schema script.
 namespace SchemaUpgrade {
 
 // The number of the last step.

@@ -13,7 +13,12 @@ public:
     void configure(QSqlDatabase& db, const ConnectionInfo& info, const QString& database) const override;
     void prepareConnection(Database& db) const override;
     void prepareSession(const QSqlDatabase& session) const override;
-    QString textCollation() const override { return QStringLiteral("vornik_cs"); }
+    QString textOrder(const QString& field, const QString& direction) const override
+    {
+        return field + QStringLiteral(" collate vornik_cs ") + direction;
+    }
+    // Other tools can read such an index, but need the program's collation to change the table's rows.
+    QString sortIndexKey(const QString& column) const override { return column + QStringLiteral(" collate vornik_cs"); }
     QStringList databases(Database& db) const override;
     bool tableExists(Database& db, const QString& table) const override;
     bool columnExists(Database& db, const QString& column, const QString& table) const override;

@@ -29,14 +29,21 @@ QString literal(const QString& text, ConnectionInfo::Engine engine)
     return QLatin1Char('\'') + body + QLatin1Char('\'');
 }
 
-QString contains(const QString& column, const QString& word, ConnectionInfo::Engine engine)
+QString textContains(const QString& expression, const QString& word, ConnectionInfo::Engine engine)
 {
     const QString pattern = literal(containsPattern(word), engine);
     const QString escape = literal(QString(QChar(Escape)), engine);
     if (engine == ConnectionInfo::Engine::PostgreSQL)
-        return column + QStringLiteral("::text ilike ") + pattern + QStringLiteral(" escape ") + escape;
+        return expression + QStringLiteral(" ilike ") + pattern + QStringLiteral(" escape ") + escape;
     // The connection's like() ignores letter case for every alphabet.
-    return column + QStringLiteral(" like ") + pattern + QStringLiteral(" escape ") + escape;
+    return expression + QStringLiteral(" like ") + pattern + QStringLiteral(" escape ") + escape;
+}
+
+QString contains(const QString& column, const QString& word, ConnectionInfo::Engine engine)
+{
+    if (engine == ConnectionInfo::Engine::PostgreSQL)
+        return textContains(column + QStringLiteral("::text"), word, engine);
+    return textContains(column, word, engine);
 }
 
 bool isPlainName(const QString& name)

@@ -20,6 +20,8 @@ QString literal(const QString& text, ConnectionInfo::Engine engine);
 // "<column> like '%word%' escape '!'", case-insensitive on the engine; non-text columns are compared through
 // their text form. The column must be a plain name.
 QString contains(const QString& column, const QString& word, ConnectionInfo::Engine engine);
+// "<expression> like '%word%' escape '!'" for an expression of text, case-insensitive on the engine.
+QString textContains(const QString& expression, const QString& word, ConnectionInfo::Engine engine);
 // True for a name that may stand in a statement unquoted.
 bool isPlainName(const QString& name);
 

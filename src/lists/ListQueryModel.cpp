@@ -234,7 +234,11 @@ bool ListQueryModel::takeSnapshot(int* rows)
 
 QString ListQueryModel::statementSortedBy(const QString& field) const
 {
-    return sortedStatement(m_statement, field, isTextField(field) ? m_db.dialect().textCollation() : QString());
+    if (!isTextField(field))
+        return sortedStatement(m_statement, field);
+    const Dialect& dialect = m_db.dialect();
+    return sortedStatement(m_statement, field,
+                           [&dialect](const QString& f, const QString& dir) { return dialect.textOrder(f, dir); });
 }
 
 const ListQueryModel::Block* ListQueryModel::blockOf(int row)

@@ -1,10 +1,83 @@
 #include "SearchStatement.h"
 
+#include "Database.h"
 #include "LikeCondition.h"
+#include "SearchIndex.h"
 
 #include <QSet>
 
 namespace SearchStatement {
+
+namespace {
+
+using Engine = ConnectionInfo::Engine;
+
+QStringList usableColumns(const Source& source)
+{
+    QStringList usable;
+    for (const QString& column : source.columns) {
+        if (LikeCondition::isPlainName(column) && !usable.contains(column))
+            usable << column;
+    }
+    return usable.isEmpty() ? source.defaultColumns : usable;
+}
+
+// "(c1 like '%w%' or c2 like ...)" for each word, a column of dates or numbers only for a word its shown text can
+// hold.
+QStringList wordGroups(const Source& source, const QStringList& columns, const QStringList& words, Engine engine)
+{
+    QStringList groups;
+    for (const QString& word : words) {
+        QStringList terms;
+        for (const QString& column : columns) {
+            const SearchIndex::Kind kind = SearchIndex::kindOf(source.table, column);
+            if (kind == SearchIndex::Kind::Text)
+                terms << LikeCondition::contains(column, word, engine);
+            else if (SearchIndex::canOccurIn(word, kind))
+                terms << LikeCondition::textContains(SearchIndex::shownText(column, kind, engine), word, engine);
+        }
+        if (terms.isEmpty())
+            terms << QStringLiteral("1=0");
+        groups << QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    return groups;
+}
+
+// A phrase of the trigram tokenizer's query language: the word's characters and nothing else.
+QString phrase(const QString& word)
+{
+    QString quoted = word;
+    quoted.remove(QChar(0));
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The keys of the rows whose whole text holds every word. A word cannot hold a space, so it never runs from one
+// column's text into the next: a row's text holds the word exactly when one of its columns does.
+QString keysHoldingWords(const SearchIndex::Table& table, const QStringList& words, Engine engine)
+{
+    const QString companion = SearchIndex::companionOf(table);
+    QStringList conditions;
+    if (engine == Engine::SQLite) {
+        // The index serves words of three characters and more; every word is then checked by like() as the
+        // scan would, so both ways agree on letter case too.
+        QStringList phrases;
+        for (const QString& word : words) {
+            if (word.toUcs4().size() >= 3)
+                phrases << phrase(word);
+        }
+        if (!phrases.isEmpty())
+            conditions << companion + QStringLiteral(" match ") +
+                              LikeCondition::literal(phrases.join(QStringLiteral(" AND ")), engine);
+    }
+    for (const QString& word : words)
+        conditions << LikeCondition::textContains(QStringLiteral("body"), word, engine);
+    const QString key = engine == Engine::SQLite ? QStringLiteral("rowid") : table.key;
+    return QStringLiteral("select ") + key + QStringLiteral(" from ") + companion + QStringLiteral(" where ") +
+           conditions.join(QStringLiteral(" and "));
+}
+
+} // namespace
 
 QStringList words(const QString& text)
 {
@@ -14,30 +87,38 @@ QStringList words(const QString& text)
     return trimmed.split(QLatin1Char(' '), Qt::KeepEmptyParts);
 }
 
-QString allWords(const Source& source, const QStringList& words, ConnectionInfo::Engine engine)
+QString allWords(const Source& source, const QStringList& words, Engine engine, Use use)
 {
     if (words.isEmpty())
         return {};
-    QStringList usable;
-    for (const QString& column : source.columns) {
-        if (LikeCondition::isPlainName(column) && !usable.contains(column))
-            usable << column;
+    const QStringList columns = usableColumns(source);
+    const SearchIndex::Table* table = use == Use::Index ? SearchIndex::find(source.table) : nullptr;
+    QSet<QString> indexed;
+    if (table) {
+        for (const SearchIndex::Column& column : table->columns)
+            indexed.insert(column.name);
     }
-    if (usable.isEmpty())
-        usable = source.defaultColumns;
+    const QSet<QString> wanted(columns.begin(), columns.end());
 
-    QStringList groups;
-    for (const QString& word : words) {
-        QStringList terms;
-        for (const QString& column : usable)
-            terms << LikeCondition::contains(column, word, engine);
-        groups << QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    QString sql = QStringLiteral("select * from ") + source.table + QStringLiteral(" where ");
+    if (table && wanted.size() && indexed.contains(wanted)) {
+        sql += table->key + QStringLiteral(" in (") + keysHoldingWords(*table, words, engine) + QLatin1Char(')');
+        // The index holds every column; a list that shows fewer checks the ones it shows.
+        if (wanted != indexed)
+            sql += QStringLiteral(" AND ") + wordGroups(source, columns, words, engine).join(QStringLiteral(" AND "));
+    } else {
+        sql += wordGroups(source, columns, words, engine).join(QStringLiteral(" AND "));
     }
-    QString sql = QStringLiteral("select * from ") + source.table + QStringLiteral(" where ") +
-                  groups.join(QStringLiteral(" AND "));
     if (!source.order.isEmpty())
         sql += QStringLiteral(" order by ") + source.order;
     return sql;
+}
+
+QString allWords(const Source& source, const QStringList& words, Database& db)
+{
+    const SearchIndex::Table* table = SearchIndex::find(source.table);
+    const bool indexed = table && SearchIndex::exists(db, *table);
+    return allWords(source, words, db.engine(), indexed ? Use::Index : Use::Scan);
 }
 
 QString keysIn(const QString& table, const QString& keyColumn, const QList<qint64>& keys)

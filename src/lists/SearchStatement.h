@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class Database;
+
 // List statements built from the words a user typed. Every word is written as an escaped literal
 // (LikeCondition), so it finds its own text and nothing else.
 namespace SearchStatement {
@@ -21,9 +23,21 @@ struct Source
     QString order;              // "dateto DESC"; empty for none
 };
 
-// "select * from <table> where" every word occurs in at least one of the columns, in the given order. An empty
-// text for an empty list of words: the search then ends without change.
-QString allWords(const Source& source, const QStringList& words, ConnectionInfo::Engine engine);
+// How a search finds its rows: by looking at every row, or through the table's trigram index of shown texts.
+// Both find the same rows.
+enum class Use
+{
+    Scan,
+    Index
+};
+
+// "select * from <table> where" every word occurs in at least one of the columns, in the given order. A date
+// or a number is looked for in its shown text ("1.3.2025", "12,5"). An empty text for an empty list of words:
+// the search then ends without change. Use::Index needs the table's index (SearchIndex) to exist; a table
+// without a description is always scanned.
+QString allWords(const Source& source, const QStringList& words, ConnectionInfo::Engine engine, Use use);
+// The same, through the index when the database has one for the table.
+QString allWords(const Source& source, const QStringList& words, Database& db);
 
 // The rows whose key is one of the keys (each once, in the order given), or a statement with an empty result
 // when there are none. One "in" list rather than a chain of "or": the engines limit how deep an expression

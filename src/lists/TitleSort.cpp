@@ -18,7 +18,7 @@ QString fieldText(const QString& field)
 
 } // namespace
 
-QString sortedStatement(const QString& statement, const QString& field, const QString& collation)
+QString sortedStatement(const QString& statement, const QString& field, const TextOrder& textOrder)
 {
     // The statement as its lines, each followed by a line break.
     QString s = statement;
@@ -44,8 +44,7 @@ QString sortedStatement(const QString& statement, const QString& field, const QS
         match = orderBy.match(s);
     }
     s.truncate(match.capturedEnd() - 1);
-    s += QLatin1Char(' ') + fieldText(field);
-    if (!collation.isEmpty())
-        s += QStringLiteral(" collate ") + collation;
-    return s + QLatin1Char(' ') + dir;
+    if (textOrder)
+        return s + QLatin1Char(' ') + textOrder(fieldText(field), dir);
+    return s + QLatin1Char(' ') + fieldText(field) + QLatin1Char(' ') + dir;
 }

@@ -11,9 +11,9 @@ SearchStatement::Source source(const QStringList& resultColumns)
     return {QStringLiteral("loans"), resultColumns, LoanFields::names(), QStringLiteral("dateto DESC")};
 }
 
-QString allWordsStatement(const QStringList& words, const QStringList& columns, ConnectionInfo::Engine engine)
+QString allWordsStatement(Database& db, const QStringList& words, const QStringList& columns)
 {
-    return SearchStatement::allWords(source(columns), words, engine);
+    return SearchStatement::allWords(source(columns), words, db);
 }
 
 QString thingsStatement(const QStringList& words, ConnectionInfo::Engine engine)

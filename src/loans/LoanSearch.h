@@ -15,8 +15,9 @@ namespace LoanSearch {
 // date first.
 SearchStatement::Source source(const QStringList& resultColumns);
 
-// "podle zápůjček": a loan is found when every word occurs in at least one of the columns.
-QString allWordsStatement(const QStringList& words, const QStringList& columns, ConnectionInfo::Engine engine);
+// "podle zápůjček": a loan is found when every word occurs in at least one of the columns (through the
+// database's search index when it has one).
+QString allWordsStatement(Database& db, const QStringList& words, const QStringList& columns);
 
 // The item statement of "podle zapůjčených věcí": the loans of the items whose description holds every word.
 QString thingsStatement(const QStringList& words, ConnectionInfo::Engine engine);

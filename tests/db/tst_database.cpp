@@ -362,7 +362,8 @@ void TestDatabaseLayer::reconnectsOutsideTransactions()
     QCOMPARE(f.column(QStringLiteral("select customer from loans")), QStringList{QStringLiteral("before")});
 }
 
-// Write-ahead logging and the Czech collation leave the file readable by the stock sqlite3 tool.
+// Write-ahead logging and the Czech collation leave the file readable by the stock sqlite3 tool (changing the
+// loans needs the program's collation, which their sort indexes use).
 void TestDatabaseLayer::stockToolReadsFile()
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
@@ -373,15 +374,16 @@ void TestDatabaseLayer::stockToolReadsFile()
     f.insertLoan(QStringLiteral("Čermák"));
     f.insertLoan(QStringLiteral("chalupa"));
     f.insertLoan(QStringLiteral("Hrubý"));
-    QCOMPARE(f.column(QStringLiteral("select customer from loans order by customer collate %1")
-                          .arg(f.db.dialect().textCollation())),
+    QCOMPARE(f.column(QStringLiteral("select customer from loans order by ") +
+                      f.db.dialect().textOrder(QStringLiteral("customer"), QStringLiteral("asc"))),
              (QStringList{QStringLiteral("Čermák"), QStringLiteral("Hrubý"), QStringLiteral("chalupa")}));
     QProcess sqlite;
     sqlite.start(tool, {SqliteDialect::fileOf(f.info(), f.name),
-                        QStringLiteral("pragma integrity_check; select customer from loans order by id;")});
+                        QStringLiteral("select count(*) from loans_search where loans_search match '\"ČERM\"'; "
+                                       "select customer from loans order by id;")});
     QVERIFY(sqlite.waitForFinished(10000));
     QCOMPARE(sqlite.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()), QStringLiteral("ok\nČermák\nchalupa\nHrubý\n"));
+    QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()), QStringLiteral("1\nČermák\nchalupa\nHrubý\n"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseLayer)

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "Dialect.h"
 #include "ListQueryModel.h"
 #include "TestDatabase.h"
 
@@ -97,7 +98,8 @@ void TestListQueryModel::czechTitleSort()
     QCOMPARE(texts(model, QStringLiteral("customer")), reversed);
 }
 
-// Another program writes while the list is partly read, and again once the list has counted its rows.
+// Another workstation's connection writes while the list is partly read, and again once the list has counted
+// its rows.
 void TestListQueryModel::anotherConnectionWrites()
 {
     QFETCH(QString, engine);
@@ -114,6 +116,7 @@ void TestListQueryModel::anotherConnectionWrites()
         if (engine == QLatin1String("sqlite"))
             writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=300"));
         QVERIFY(writer.open());
+        f.db.dialect().prepareSession(writer); // the loans' sort indexes use the program's collation
         auto write = [&writer](const QString& customer) {
             if (!writer.transaction())
                 return writer.lastError().text();

@@ -7,6 +7,7 @@
 #include "LoanSearch.h"
 #include "LoansFixture.h"
 #include "ScriptedDialogs.h"
+#include "SearchIndex.h"
 #include "TitleSort.h"
 
 #include <QtTest>
@@ -75,6 +76,10 @@ LoansFixture& TestLoansDb::searchFixture(const QString& engine)
     loan(5, "Černá", "note", "wow! C:\\temp\\x");
     loan(6, "novák Eva", "things", "vrtačka");
     f->db.exec("update loans set things='vrtačka Bosch' where id=1");
+    // Dates and numbers the grid shows as "16.3.2023" (day 45001), "12,5" and "1250".
+    f->db.exec("update loans set price=12.5 where id=2");
+    f->db.exec("update loans set price=1250 where id=4");
+    f->db.exec("update loans set returned=45010.5 where id=5");
     f->thing(1, "Vrtačka Bosch");
     f->thing(1, "Kufr");
     f->thing(2, "vrtačka Makita");
@@ -86,17 +91,26 @@ LoansFixture& TestLoansDb::searchFixture(const QString& engine)
 
 void TestLoansDb::statementText()
 {
-    const QStringList words{"A", "B"};
-    const QStringList columns{"id", "customer", "bad name"};
-    QCOMPARE(LoanSearch::allWordsStatement(words, columns, ConnectionInfo::Engine::SQLite),
-             QStringLiteral("select * from loans where (id like '%A%' escape '!' or customer like '%A%' escape '!')"
-                            " AND (id like '%B%' escape '!' or customer like '%B%' escape '!') order by dateto DESC"));
-    QCOMPARE(LoanSearch::allWordsStatement({"x"}, {"id"}, ConnectionInfo::Engine::PostgreSQL),
-             QStringLiteral("select * from loans where (id::text ilike E'%x%' escape E'!') order by dateto DESC"));
+    using SearchStatement::Use;
+    const QStringList words{"A", "1"};
+    const auto source = LoanSearch::source({"id", "customer", "bad name"});
+    // A number column is looked at only for a word its shown text can hold.
+    QCOMPARE(SearchStatement::allWords(source, words, ConnectionInfo::Engine::SQLite, Use::Scan),
+             QStringLiteral("select * from loans where (customer like '%A%' escape '!') AND (coalesce(cast(id as "
+                            "text),'') like '%1%' escape '!' or customer like '%1%' escape '!') order by dateto DESC"));
+    QCOMPARE(
+        SearchStatement::allWords(LoanSearch::source({"id"}), {"x"}, ConnectionInfo::Engine::PostgreSQL, Use::Scan),
+        QStringLiteral("select * from loans where (1=0) order by dateto DESC"));
     QCOMPARE(LoanSearch::thingsStatement({"a", "b"}, ConnectionInfo::Engine::SQLite),
              QStringLiteral("select borrowedid from loanthings where description like '%a%' escape '!' and "
                             "description like '%b%' escape '!'"));
-    QCOMPARE(LoanSearch::allWordsStatement({}, columns, ConnectionInfo::Engine::SQLite), QString());
+    QCOMPARE(SearchStatement::allWords(source, {}, ConnectionInfo::Engine::SQLite, Use::Index), QString());
+    // The trigram index serves words of three characters; a quote stays inside its phrase.
+    QCOMPARE(SearchStatement::allWords(LoanSearch::source(LoanFields::names()), {"ab", "x\"y'z"},
+                                       ConnectionInfo::Engine::SQLite, Use::Index),
+             QStringLiteral("select * from loans where id in (select rowid from loans_search where loans_search "
+                            "match '\"x\"\"y''z\"' and body like '%ab%' escape '!' and body like '%x\"y''z%' "
+                            "escape '!') order by dateto DESC"));
 
     QCOMPARE(SearchStatement::words("  a  b "), (QStringList{"a", "", "b"}));
     QCOMPARE(SearchStatement::words("   "), QStringList());
@@ -126,6 +140,17 @@ void TestLoansDb::searchLoans_data()
         {"backslash", {"C:\\temp", "5"}},
         {"backslash before apostrophe", {"\\'", ""}},
         {"statement breaker", {"'; drop table loans; --", ""}},
+        {"quote of the index's query language", {"\"novák", ""}},
+        {"short word", {"ák", "6,3,2,1"}},
+        {"short and long word", {"ák bosch", "1"}},
+        {"date as shown", {"16.3.2023", "1"}},
+        {"date with leading zeros", {"16.03.2023", "1"}},
+        {"month and year", {"3.2023", "6,5,4,3,2,1"}},
+        {"time of a date", {"12:00:00", "5"}},
+        {"stored day number is not shown", {"45001", ""}},
+        {"decimal comma", {"12,5", "2"}},
+        {"whole number without decimals", {"1250", "4"}},
+        {"letters never in a number", {"12,5x", ""}},
     };
     for (const QString& engine : TestEnv::engines()) {
         for (const auto& [name, c] : cases)
@@ -139,7 +164,19 @@ void TestLoansDb::searchLoans()
     QFETCH(QString, text);
     QFETCH(QString, ids);
     LoansFixture& f = searchFixture(engine);
-    const QString sql = LoanSearch::allWordsStatement(SearchStatement::words(text), LoanFields::names(), f.db.engine());
+    const QStringList words = SearchStatement::words(text);
+    const auto all = LoanSearch::source(LoanFields::names());
+    const auto shown = LoanSearch::source({"customer", "dateto", "price", "returned", "things", "note", "accessories"});
+    QVERIFY(SearchIndex::exists(f.db, *SearchIndex::find("loans")));
+    // The same rows by a scan and through the index, for every column and for the ones a list shows.
+    for (const auto& source : {all, shown}) {
+        for (const auto use : {SearchStatement::Use::Scan, SearchStatement::Use::Index}) {
+            const QString sql = SearchStatement::allWords(source, words, f.db.engine(), use);
+            QCOMPARE(idText(f.ids(sql), false), ids);
+        }
+    }
+    const QString sql = LoanSearch::allWordsStatement(f.db, words, LoanFields::names());
+    QVERIFY(sql.contains("loans_search"));
     QCOMPARE(idText(f.ids(sql), false), ids);
     QCOMPARE(f.count("select count(*) from loans"), 6);
     // A title click on the search result keeps the search and changes only the order.

@@ -136,5 +136,5 @@ void ListFilters::searchAll()
     if (words.isEmpty() || !list.searchSource)
         return;
     const SearchStatement::Source source = list.searchSource(m_list.model()->resultFields());
-    m_list.open(SearchStatement::allWords(source, words, m_dm.db().engine()));
+    m_list.open(SearchStatement::allWords(source, words, m_dm.db()));
 }

@@ -1,0 +1,143 @@
+#include "Database.h"
+#include "SchemaUpgrade.h"
+#include "SearchIndex.h"
+#include "SearchStatement.h"
+#include "TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const QStringList loanColumns{"id",    "datefrom", "dateto",       "customer",    "customerid",  "things",  "advance",
+                              "price", "returned", "statusbefore", "statusafter", "accessories", "person1", "person2",
+                              "note",  "mileage0", "mileage",      "counter",     "ownnumber",   "loanlog"};
+
+struct Fixture : TestDatabase
+{
+    using TestDatabase::TestDatabase;
+
+    // The loans a search finds, sorted, by a scan and through the index when there is one; both must agree.
+    QString found(const QString& text)
+    {
+        const SearchStatement::Source source{"loans", loanColumns, loanColumns, "id"};
+        const QStringList words = SearchStatement::words(text);
+        const QString scanned =
+            column(SearchStatement::allWords(source, words, db.engine(), SearchStatement::Use::Scan)).join(',');
+        if (!SearchIndex::exists(db, *SearchIndex::find("loans")))
+            return scanned;
+        const QString indexed =
+            column(SearchStatement::allWords(source, words, db.engine(), SearchStatement::Use::Index)).join(',');
+        if (scanned != indexed)
+            return QStringLiteral("scan %1, index %2").arg(scanned, indexed);
+        return indexed;
+    }
+    QStringList indexes()
+    {
+        return column(db.engine() == ConnectionInfo::Engine::SQLite
+                          ? QStringLiteral("select name from sqlite_master where type='index' and tbl_name='loans' "
+                                           "and name not like 'sqlite_%' order by name")
+                          : QStringLiteral("select indexname from pg_indexes where tablename='loans' and "
+                                           "indexname<>'loans_pkey' order by indexname"));
+    }
+};
+
+} // namespace
+
+class TestSearchIndex : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void engines_data() { TestDatabase::addEngineRows(); }
+    void keptRightByChanges_data() { engines_data(); }
+    void keptRightByChanges() { reportingFailures(&TestSearchIndex::changes); }
+    void upgradeAddsIndexes_data() { engines_data(); }
+    void upgradeAddsIndexes() { reportingFailures(&TestSearchIndex::upgrade); }
+
+private:
+    void changes();
+    void upgrade();
+    void reportingFailures(void (TestSearchIndex::*test)())
+    {
+        try {
+            (this->*test)();
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+};
+
+// Inserts, updates (of any column, of the key too) and deletes reach the index in the same transaction.
+void TestSearchIndex::changes()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    QVERIFY(SearchIndex::exists(f.db, *SearchIndex::find("loans")));
+    f.db.exec("insert into loans(id, customer, dateto, price) values (1, 'Žluťoučký kůň', 45001, 12.5)");
+    f.db.exec("insert into loans(id, customer, note) values (2, 'Novák', 'kůň v ohradě')");
+    QCOMPARE(f.found("KŮŇ"), QStringLiteral("1,2"));
+    QCOMPARE(f.found("16.3.2023 12,5"), QStringLiteral("1"));
+
+    f.db.exec("update loans set note='koza' where id=2");
+    QCOMPARE(f.found("kůň"), QStringLiteral("1"));
+    QCOMPARE(f.found("koza"), QStringLiteral("2"));
+    f.db.exec("update loans set dateto=45383 where id=1"); // 1.4.2024
+    QCOMPARE(f.found("16.3.2023"), QString());
+    QCOMPARE(f.found("1.4.2024"), QStringLiteral("1"));
+    f.db.exec("update loans set id=7 where id=1");
+    QCOMPARE(f.found("žluťoučký"), QStringLiteral("7"));
+
+    {
+        Transaction transaction(f.db); // rolled back: the index keeps the rows as they were
+        f.db.exec("delete from loans where id=7");
+        QCOMPARE(f.found("žluťoučký"), QString());
+    }
+    QCOMPARE(f.found("žluťoučký"), QStringLiteral("7"));
+    f.db.exec("delete from loans where id=7");
+    QCOMPARE(f.found("žluťoučký"), QString());
+    QCOMPARE(f.column("select count(*) from loans_search"), QStringList{"1"});
+}
+
+// A database of an earlier version gets the sort indexes and the search index, its rows untouched.
+void TestSearchIndex::upgrade()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    const QStringList complete = f.indexes();
+    QVERIFY2(complete.contains("loans_customer") && complete.contains("loans_price"), qPrintable(complete.join(',')));
+
+    // Back to version 3: no sort indexes, no search index.
+    for (const QString& index : complete) {
+        if (!QStringList{"loans_returned_dateto", "loans_dateto", "loans_customerid"}.contains(index))
+            f.db.exec("drop index " + index);
+    }
+    for (const char* table : {"loans", "devices", "contacts"}) {
+        if (engine == QLatin1String("pg")) {
+            f.db.exec(QStringLiteral("drop trigger %1_search_sync on %1").arg(table));
+            f.db.exec(QStringLiteral("drop function %1_search_sync()").arg(table));
+        } else {
+            for (const char* change : {"insert", "update", "delete"})
+                f.db.exec(QStringLiteral("drop trigger %1_search_%2").arg(table, change));
+        }
+        f.db.exec(QStringLiteral("drop table %1_search").arg(table));
+    }
+    f.db.exec("update schemaversion set version=3");
+    for (int i = 1; i <= 50; ++i)
+        f.db.exec(
+            QStringLiteral("insert into loans(customer, dateto) values ('Zákazník %1', %2)").arg(i).arg(45000 + i));
+    QVERIFY(!SearchIndex::exists(f.db, *SearchIndex::find("loans")));
+    QCOMPARE(f.found("zákazník 42"), QStringLiteral("42"));
+
+    SchemaUpgrade::upgrade(f.db);
+    QCOMPARE(f.indexes(), complete);
+    QVERIFY(SearchIndex::exists(f.db, *SearchIndex::find("devices")));
+    QCOMPARE(f.column("select count(*) from loans"), QStringList{"50"});
+    QCOMPARE(f.found("zákazník 42"), QStringLiteral("42"));
+    QCOMPARE(f.found("20.3.2023"), QStringLiteral("5"));
+    f.db.exec("insert into loans(customer) values ('Nový')");
+    QCOMPARE(f.found("nový"), QStringLiteral("51"));
+}
+
+QTEST_GUILESS_MAIN(TestSearchIndex)
+#include "tst_searchindex.moc"
