@@ -127,7 +127,7 @@ bool ListQueryModel::sessionLost()
     return true;
 }
 
-bool ListQueryModel::openReader(QVector<QVariant>* firstRows)
+bool ListQueryModel::openReader(RowBlock* firstRows)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_error.clear();
@@ -143,7 +143,7 @@ bool ListQueryModel::openReader(QVector<QVariant>* firstRows)
         m_reader.reset();
         m_fields.clear();
         m_textFields.clear();
-        firstRows->clear();
+        *firstRows = RowBlock();
         // A session the server dropped (a restart) is opened again once; a refused statement stays refused.
         if (!sessionLost())
             return false;
@@ -164,10 +164,10 @@ bool ListQueryModel::setStatement(const QString& sql)
     m_open = false;
     m_blockSize = m_fetchSize;
 
-    QVector<QVariant> first;
+    RowBlock first;
     if (openReader(&first)) {
         m_open = true;
-        m_rows = m_fields.isEmpty() ? 0 : int(first.size() / m_fields.size());
+        m_rows = first.rowCount();
         m_complete = m_rows < m_blockSize;
         m_blocks.insert(0, Block{first, ++m_uses});
     }
@@ -251,14 +251,13 @@ const ListQueryModel::Block* ListQueryModel::blockOf(int row)
     }
     if (!m_snapshot || !m_reader)
         return nullptr;
-    Block block{{}, ++m_uses};
+    Block block{RowBlock(), ++m_uses};
     QString error;
-    bool ok = m_reader->read(index * m_blockSize, m_blockSize, &block.values, &error);
+    bool ok = m_reader->read(index * m_blockSize, m_blockSize, &block.rows, &error);
     if (!ok && sessionLost()) {
         // The snapshot went with the session: take it again on a new one and read on from it.
         int rows = 0;
-        block.values.clear();
-        ok = takeSnapshot(&rows) && m_reader->read(index * m_blockSize, m_blockSize, &block.values, &error);
+        ok = takeSnapshot(&rows) && m_reader->read(index * m_blockSize, m_blockSize, &block.rows, &error);
         if (ok && rows != m_rows)
             QTimer::singleShot(0, this, [this, generation = m_generation] {
                 if (generation == m_generation)
@@ -298,10 +297,7 @@ QVariant ListQueryModel::value(int row, int resultField) const
     if (row < 0 || row >= m_rows || resultField < 0 || resultField >= m_fields.size())
         return {};
     const Block* block = const_cast<ListQueryModel*>(this)->blockOf(row);
-    if (!block)
-        return {};
-    const qsizetype at = qsizetype(row % m_blockSize) * m_fields.size() + resultField;
-    return at < block->values.size() ? block->values.at(at) : QVariant();
+    return block ? block->rows.value(row % m_blockSize, resultField) : QVariant();
 }
 
 QVariant ListQueryModel::value(int row, const QString& field) const
@@ -320,6 +316,38 @@ int ListQueryModel::findRow(const QString& field, const QVariant& wanted)
             return row;
     }
     return -1;
+}
+
+bool ListQueryModel::forEachRow(const Visit& visit)
+{
+    if (!m_open)
+        return false;
+    // Its own reader, so the list's snapshot and blocks stay as they are; a thousand rows a block keeps the
+    // engine's round trips few and the memory small.
+    constexpr int BlockRows = 4096;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        m_error.clear();
+        const QSqlDatabase session = listConnection();
+        if (!session.isOpen()) {
+            if (m_error.isEmpty())
+                m_error = tx("Spojení s databází není otevřené.");
+            return false;
+        }
+        bool visited = false;
+        const auto reader = RowReader::create(session, m_statement);
+        if (reader->readAll(
+                BlockRows,
+                [&](const RowBlock& rows) {
+                    visited = true;
+                    return visit(rows);
+                },
+                &m_error))
+            return true;
+        // A session the server dropped is opened again once, unless rows were handed over already.
+        if (visited || !sessionLost())
+            return false;
+    }
+    return false;
 }
 
 void ListQueryModel::fetchAll()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "RowBlock.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class Database;
@@ -63,6 +66,11 @@ public:
     int findRow(const QString& field, const QVariant& value);
     // Makes every row of the result reachable (rowCount() is then the number of rows of the statement).
     void fetchAll();
+    // Reads the current statement's rows once from first to last, a block at a time, without keeping them: for
+    // work that goes through every row (an export, a printout). Stops early when visit returns false. False
+    // with errorString() when reading fails.
+    using Visit = std::function<bool(const RowBlock& rows)>;
+    bool forEachRow(const Visit& visit);
     // Whether a field of the current result holds text (a title click sorts it in Czech order).
     bool isTextField(const QString& field) const { return m_textFields.contains(field); }
     // The statement re-sorted by a title click on the field, text in Czech order without regard to case.
@@ -91,7 +99,7 @@ protected:
 private:
     struct Block
     {
-        QVector<QVariant> values;
+        RowBlock rows;
         quint64 used = 0;
     };
 
@@ -99,7 +107,7 @@ private:
     void closeSession();
     QSqlDatabase listConnection();
     bool sessionLost();
-    bool openReader(QVector<QVariant>* firstRows);
+    bool openReader(RowBlock* firstRows);
     bool takeSnapshot(int* rows);
     const Block* blockOf(int row);
     void reportLater(const QString& message);
@@ -124,8 +132,8 @@ private:
     QStringList m_fields;
     QSet<QString> m_textFields;
     QVector<int> m_columnFields; // shown column -> result field, -1 when the result lacks it
-    // Blocks of m_fetchSize rows, row-major with m_fields.size() values per row. Reading a cell is logically
-    // const, so the cache changes behind const methods.
+    // Blocks of m_fetchSize rows, a bounded number of them. Reading a cell is logically const, so the cache
+    // changes behind const methods.
     mutable QHash<int, Block> m_blocks;
     mutable quint64 m_uses = 0;
     int m_rows = 0;

@@ -1,167 +1,466 @@
 #include "RowReader.h"
-
-#include "DbError.h"
+#include "TextContext.h"
 
 #include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <algorithm>
+#include <charconv>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+VORNIK_TEXT_CONTEXT("RowReader")
 
 namespace {
 
-// Appends up to count rows from the query (-1: all of them).
-void appendRows(QSqlQuery& query, int count, QVector<QVariant>* values)
+QString notOpen()
 {
-    const int fieldCount = query.record().count();
-    for (int read = 0; (count < 0 || read < count) && query.next(); ++read) {
-        for (int f = 0; f < fieldCount; ++f)
-            values->append(query.value(f));
-    }
+    return tx("Spojení s databází není otevřené.");
 }
 
-void describe(const QSqlRecord& record, QStringList* fields, QSet<QString>* textFields)
+// The driver's connection handle; the type names are those the Qt drivers declare ("pg_conn*" is PGconn's).
+template <typename Handle>
+Handle* nativeHandle(const QSqlDatabase& session, std::initializer_list<const char*> typeNames)
 {
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField field = record.field(i);
-        *fields << field.name();
-        if (field.metaType().id() == QMetaType::QString)
-            *textFields << field.name();
-    }
+    if (!session.isOpen() || !session.driver())
+        return nullptr;
+    const QVariant v = session.driver()->handle();
+    if (!v.isValid() || std::none_of(typeNames.begin(), typeNames.end(),
+                                     [&v](const char* name) { return qstrcmp(v.typeName(), name) == 0; }))
+        return nullptr;
+    return *static_cast<Handle* const*>(v.constData());
 }
 
-bool fail(const QSqlQuery& query, QString* error)
+// ---------------------------------------------------------------------------------------------------------------
+// SQLite
+
+// A prepared statement that is finalized however the reading ends.
+class SqliteStatement
 {
-    *error = DbError::textOf(query.lastError());
-    return false;
-}
+public:
+    SqliteStatement(sqlite3* db, const QString& sql, QString* error) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_statement, &tail) != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            m_statement = nullptr;
+        } else if (!m_statement) {
+            *error = tx("Příkaz je prázdný.");
+        } else if (!QByteArray(tail).trimmed().isEmpty()) {
+            *error = tx("Seznam čte jen jeden příkaz.");
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+        }
+    }
+    ~SqliteStatement() { sqlite3_finalize(m_statement); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    bool isValid() const { return m_statement; }
+    sqlite3_stmt* get() const { return m_statement; }
+    // True for a row; false at the end or on a failure (*error then says which).
+    bool next(QString* error)
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    void appendRow(RowBlock* rows) const
+    {
+        rows->beginRow();
+        const int count = sqlite3_column_count(m_statement);
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(m_statement, i)) {
+            case SQLITE_INTEGER:
+                rows->addInteger(sqlite3_column_int64(m_statement, i));
+                break;
+            case SQLITE_FLOAT:
+                rows->addDouble(sqlite3_column_double(m_statement, i));
+                break;
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
+                rows->addText(text, sqlite3_column_bytes(m_statement, i));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(m_statement, i));
+                rows->addBytes(data, sqlite3_column_bytes(m_statement, i));
+                break;
+            }
+            default:
+                rows->addNull();
+            }
+        }
+    }
+    // The fields and which of them hold text: by the declared type of a table's column (as the Qt driver
+    // tells them), by the value of the current row for an expression.
+    void describe(bool onRow, QStringList* fields, QSet<QString>* textFields) const
+    {
+        const int count = sqlite3_column_count(m_statement);
+        for (int i = 0; i < count; ++i) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
+            *fields << name;
+            const QByteArray declared = QByteArray(sqlite3_column_decltype(m_statement, i)).toLower();
+            bool text;
+            if (!declared.isEmpty()) {
+                text = declared != "integer" && declared != "int" && declared != "double" && declared != "float" &&
+                       declared != "real" && !declared.startsWith("numeric") && declared != "blob" &&
+                       declared != "boolean" && declared != "bool";
+            } else {
+                text = onRow && sqlite3_column_type(m_statement, i) == SQLITE_TEXT;
+            }
+            if (text)
+                *textFields << name;
+        }
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement = nullptr;
+};
 
 // SQLite: the first rows straight from the statement, which is then finished so it holds no read lock; the
-// snapshot is a temporary table of the session (it goes with the session), whose row ids number the rows
-// in the statement's order.
+// snapshot is a temporary table of the session (it goes with the session, and lives in a temporary file, so a
+// list of a million rows does not sit in memory), whose row ids number the rows in the statement's order.
 class TemporaryTableReader : public RowReader
 {
 public:
     using RowReader::RowReader;
     ~TemporaryTableReader() override { close(); }
 
-    bool open(int count, QStringList* fields, QSet<QString>* textFields, QVector<QVariant>* values,
-              QString* error) override
+    bool open(int count, QStringList* fields, QSet<QString>* textFields, RowBlock* rows, QString* error) override
     {
-        QSqlQuery query(m_session);
-        query.setForwardOnly(true);
-        if (!query.exec(m_sql))
-            return fail(query, error);
-        describe(query.record(), fields, textFields);
-        appendRows(query, count, values);
-        const bool failed = query.lastError().isValid();
-        query.finish();
-        return failed ? fail(query, error) : true;
+        error->clear();
+        sqlite3* db = handle(error);
+        if (!db)
+            return false;
+        SqliteStatement statement(db, m_sql, error);
+        if (!statement.isValid())
+            return false;
+        bool onRow = statement.next(error);
+        if (!error->isEmpty())
+            return false;
+        statement.describe(onRow, fields, textFields);
+        *rows = RowBlock(int(fields->size()));
+        for (int read = 0; onRow && read < count; ++read) {
+            statement.appendRow(rows);
+            if (read + 1 < count)
+                onRow = statement.next(error);
+        }
+        return error->isEmpty();
     }
 
     bool snapshot(int* rows, QString* error) override
     {
+        error->clear();
         close();
-        QSqlQuery query(m_session);
-        // The list waits for the copy, which is quicker in memory than in a temporary file.
-        if (!query.exec(QStringLiteral("pragma temp_store=memory")) ||
-            !query.exec(QStringLiteral("create temp table vornik_list_rows as ") + m_sql))
-            return fail(query, error);
+        sqlite3* db = handle(error);
+        if (!db || !run(db, QStringLiteral("create temp table vornik_list_rows as ") + m_sql, error))
+            return false;
         m_kept = true;
-        if (!query.exec(QStringLiteral("select count(*) from temp.vornik_list_rows")) || !query.next())
-            return fail(query, error);
-        *rows = query.value(0).toInt();
+        SqliteStatement count(db, QStringLiteral("select count(*) from temp.vornik_list_rows"), error);
+        if (!count.isValid() || !count.next(error))
+            return false;
+        *rows = sqlite3_column_int(count.get(), 0);
         return true;
     }
 
-    bool read(int first, int count, QVector<QVariant>* values, QString* error) override
+    bool read(int first, int count, RowBlock* rows, QString* error) override
     {
-        QSqlQuery query(m_session);
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("select * from temp.vornik_list_rows where rowid>%1 and rowid<=%2 "
-                                       "order by rowid")
-                            .arg(first)
-                            .arg(qint64(first) + count)))
-            return fail(query, error);
-        appendRows(query, -1, values);
-        return query.lastError().isValid() ? fail(query, error) : true;
+        error->clear();
+        sqlite3* db = handle(error);
+        if (!db)
+            return false;
+        SqliteStatement statement(db,
+                                  QStringLiteral("select * from temp.vornik_list_rows where rowid>%1 and rowid<=%2 "
+                                                 "order by rowid")
+                                      .arg(first)
+                                      .arg(qint64(first) + count),
+                                  error);
+        if (!statement.isValid())
+            return false;
+        *rows = RowBlock(sqlite3_column_count(statement.get()));
+        while (statement.next(error))
+            statement.appendRow(rows);
+        return error->isEmpty();
+    }
+
+    bool readAll(int blockRows, const Visit& visit, QString* error) override
+    {
+        error->clear();
+        sqlite3* db = handle(error);
+        if (!db)
+            return false;
+        SqliteStatement statement(db, m_sql, error);
+        if (!statement.isValid())
+            return false;
+        RowBlock rows(sqlite3_column_count(statement.get()));
+        while (statement.next(error)) {
+            statement.appendRow(&rows);
+            if (rows.rowCount() >= blockRows) {
+                if (!visit(rows))
+                    return true;
+                rows.clear();
+            }
+        }
+        if (!error->isEmpty())
+            return false;
+        if (!rows.isEmpty())
+            visit(rows);
+        return true;
     }
 
     void close() override
     {
-        if (m_kept && m_session.isOpen())
-            QSqlQuery(m_session).exec(QStringLiteral("drop table if exists temp.vornik_list_rows"));
+        QString error;
+        if (sqlite3* db = m_kept ? handle(&error) : nullptr)
+            run(db, QStringLiteral("drop table if exists temp.vornik_list_rows"), &error);
         m_kept = false;
     }
 
 private:
+    sqlite3* handle(QString* error) const
+    {
+        sqlite3* db = nativeHandle<sqlite3>(m_session, {"sqlite3*"});
+        if (!db)
+            *error = notOpen();
+        return db;
+    }
+    static bool run(sqlite3* db, const QString& sql, QString* error)
+    {
+        SqliteStatement statement(db, sql, error);
+        if (!statement.isValid())
+            return false;
+        while (statement.next(error)) {
+        }
+        return error->isEmpty();
+    }
+
     bool m_kept = false;
 };
 
-// PostgreSQL: the first rows through a cursor in a transaction that ends before open() returns; the snapshot
-// is a scrollable cursor WITH HOLD declared outside any transaction, which the server keeps, materialised,
-// after the declaring statement commits.
+// ---------------------------------------------------------------------------------------------------------------
+// PostgreSQL
+
+// Type numbers of the server's built-in types that are not read as text.
+enum PgType : Oid
+{
+    Bool = 16,
+    Bytea = 17,
+    Int8 = 20,
+    Int2 = 21,
+    Int4 = 23,
+    ObjectId = 26,
+    Float4 = 700,
+    Float8 = 701,
+    Date = 1082,
+    Time = 1083,
+    Timestamp = 1114,
+    TimestampTz = 1184,
+    Interval = 1186,
+    TimeTz = 1266,
+    Numeric = 1700
+};
+
+class PgResult
+{
+public:
+    explicit PgResult(PGresult* result) : m_result(result) {}
+    ~PgResult() { PQclear(m_result); }
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+    PGresult* get() const { return m_result; }
+
+private:
+    PGresult* m_result;
+};
+
 class HeldCursorReader : public RowReader
 {
 public:
     using RowReader::RowReader;
     ~HeldCursorReader() override { close(); }
 
-    bool open(int count, QStringList* fields, QSet<QString>* textFields, QVector<QVariant>* values,
-              QString* error) override
+    bool open(int count, QStringList* fields, QSet<QString>* textFields, RowBlock* rows, QString* error) override
     {
-        if (!m_session.transaction()) {
-            *error = DbError::textOf(m_session.lastError());
+        error->clear();
+        PGconn* conn = handle(error);
+        if (!conn || !command(conn, "begin", error))
             return false;
-        }
-        QSqlQuery query(m_session);
-        query.setForwardOnly(true);
-        const bool ok = query.exec(QStringLiteral("declare vornik_first no scroll cursor for ") + m_sql) &&
-                        query.exec(QStringLiteral("fetch forward %1 from vornik_first").arg(count));
-        if (!ok) {
-            *error = DbError::textOf(query.lastError());
-            m_session.rollback();
-            return false;
-        }
-        describe(query.record(), fields, textFields);
-        appendRows(query, count, values);
-        query.finish();
-        m_session.rollback(); // it only read; ending it drops the cursor
-        return true;
+        // The first rows through a cursor, so the server plans for them rather than for the whole result.
+        const bool ok = command(conn, "declare vornik_first no scroll cursor for " + m_sql.toUtf8(), error) &&
+                        fetch(conn, "fetch forward " + QByteArray::number(count) + " from vornik_first", fields,
+                              textFields, rows, error);
+        QString ignored;
+        command(conn, "rollback", &ignored); // it only read; ending it drops the cursor
+        return ok;
     }
 
     bool snapshot(int* rows, QString* error) override
     {
+        error->clear();
         close();
-        QSqlQuery query(m_session);
-        if (!query.exec(QStringLiteral("declare vornik_list scroll cursor with hold for ") + m_sql))
-            return fail(query, error);
+        PGconn* conn = handle(error);
+        // Declared outside any transaction: the server keeps the result, materialised, after the declaring
+        // statement commits.
+        if (!conn || !command(conn, "declare vornik_list scroll cursor with hold for " + m_sql.toUtf8(), error))
+            return false;
         m_kept = true;
-        if (!query.exec(QStringLiteral("move forward all in vornik_list")))
-            return fail(query, error);
-        *rows = query.numRowsAffected();
-        return *rows >= 0;
+        PgResult moved(PQexec(conn, "move forward all in vornik_list"));
+        if (!succeeded(conn, moved.get(), error))
+            return false;
+        *rows = QByteArray(PQcmdTuples(moved.get())).toInt();
+        return true;
     }
 
-    bool read(int first, int count, QVector<QVariant>* values, QString* error) override
+    bool read(int first, int count, RowBlock* rows, QString* error) override
     {
-        QSqlQuery query(m_session);
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("move absolute %1 in vornik_list").arg(first)) ||
-            !query.exec(QStringLiteral("fetch forward %1 from vornik_list").arg(count)))
-            return fail(query, error);
-        appendRows(query, -1, values);
-        return true;
+        error->clear();
+        PGconn* conn = handle(error);
+        return conn && command(conn, "move absolute " + QByteArray::number(first) + " in vornik_list", error) &&
+               fetch(conn, "fetch forward " + QByteArray::number(count) + " from vornik_list", nullptr, nullptr, rows,
+                     error);
+    }
+
+    bool readAll(int blockRows, const Visit& visit, QString* error) override
+    {
+        error->clear();
+        PGconn* conn = handle(error);
+        if (!conn || !command(conn, "begin", error))
+            return false;
+        bool ok = command(conn, "declare vornik_all no scroll cursor for " + m_sql.toUtf8(), error);
+        const QByteArray next = "fetch forward " + QByteArray::number(blockRows) + " from vornik_all";
+        while (ok) {
+            RowBlock rows;
+            ok = fetch(conn, next, nullptr, nullptr, &rows, error);
+            if (!ok || rows.isEmpty() || !visit(rows))
+                break;
+        }
+        QString ignored;
+        command(conn, "rollback", &ignored);
+        return ok;
     }
 
     void close() override
     {
-        if (m_kept && m_session.isOpen())
-            QSqlQuery(m_session).exec(QStringLiteral("close vornik_list"));
+        QString error;
+        if (PGconn* conn = m_kept ? handle(&error) : nullptr)
+            command(conn, "close vornik_list", &error);
         m_kept = false;
     }
 
 private:
+    PGconn* handle(QString* error) const
+    {
+        PGconn* conn = nativeHandle<PGconn>(m_session, {"pg_conn*", "PGconn*"});
+        if (!conn || PQstatus(conn) != CONNECTION_OK) {
+            *error = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : notOpen();
+            return nullptr;
+        }
+        return conn;
+    }
+    static bool succeeded(PGconn* conn, PGresult* result, QString* error)
+    {
+        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            return true;
+        *error = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn)).trimmed();
+        return false;
+    }
+    static bool command(PGconn* conn, const QByteArray& sql, QString* error)
+    {
+        PgResult result(PQexec(conn, sql.constData()));
+        return succeeded(conn, result.get(), error);
+    }
+    static void appendValue(const PGresult* result, int row, int field, Oid type, RowBlock* rows)
+    {
+        if (PQgetisnull(result, row, field)) {
+            rows->addNull();
+            return;
+        }
+        const char* text = PQgetvalue(result, row, field);
+        const int length = PQgetlength(result, row, field);
+        switch (type) {
+        case Int2:
+        case Int4:
+        case Int8:
+        case ObjectId: {
+            qint64 value = 0;
+            std::from_chars(text, text + length, value);
+            rows->addInteger(value);
+            return;
+        }
+        case Float4:
+        case Float8:
+        case Numeric: {
+            double value = 0; // from_chars reads the server's text whatever the program's locale
+            std::from_chars(text, text + length, value);
+            rows->addDouble(value);
+            return;
+        }
+        case Bool:
+            rows->addInteger(text[0] == 't' ? 1 : 0);
+            return;
+        case Bytea: {
+            size_t size = 0;
+            unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+            rows->addBytes(reinterpret_cast<const char*>(data), qsizetype(size));
+            PQfreemem(data);
+            return;
+        }
+        default:
+            rows->addText(text, length);
+        }
+    }
+    static bool fetch(PGconn* conn, const QByteArray& sql, QStringList* fields, QSet<QString>* textFields,
+                      RowBlock* rows, QString* error)
+    {
+        PgResult result(PQexec(conn, sql.constData()));
+        if (!succeeded(conn, result.get(), error))
+            return false;
+        PGresult* r = result.get();
+        const int fieldCount = PQnfields(r);
+        QVector<Oid> types(fieldCount);
+        for (int f = 0; f < fieldCount; ++f) {
+            types[f] = PQftype(r, f);
+            if (!fields)
+                continue;
+            const QString name = QString::fromUtf8(PQfname(r, f));
+            *fields << name;
+            switch (types[f]) {
+            case Bool:
+            case Bytea:
+            case Int8:
+            case Int2:
+            case Int4:
+            case ObjectId:
+            case Float4:
+            case Float8:
+            case Date:
+            case Time:
+            case Timestamp:
+            case TimestampTz:
+            case Interval:
+            case TimeTz:
+            case Numeric:
+                break;
+            default:
+                *textFields << name;
+            }
+        }
+        if (rows->fieldCount() != fieldCount)
+            *rows = RowBlock(fieldCount);
+        const int rowCount = PQntuples(r);
+        for (int row = 0; row < rowCount; ++row) {
+            rows->beginRow();
+            for (int f = 0; f < fieldCount; ++f)
+                appendValue(r, row, f, types[f], rows);
+        }
+        return true;
+    }
+
     bool m_kept = false;
 };
 

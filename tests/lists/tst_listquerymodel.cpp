@@ -71,6 +71,10 @@ private slots:
     void czechTitleSort();
     void anotherConnectionWrites_data() { TestDatabase::addEngineRows(); }
     void anotherConnectionWrites();
+    void valuesKeepTheirKind_data() { TestDatabase::addEngineRows(); }
+    void valuesKeepTheirKind();
+    void everyRowOnce_data() { TestDatabase::addEngineRows(); }
+    void everyRowOnce();
     void noTransactionLeftOpen();
     void reopensDroppedSession();
 };
@@ -96,6 +100,79 @@ void TestListQueryModel::czechTitleSort()
     QVERIFY(model.statement().endsWith(QLatin1String(" desc")));
     QStringList reversed(czech.rbegin(), czech.rend());
     QCOMPARE(texts(model, QStringLiteral("customer")), reversed);
+}
+
+// Numbers, texts with Czech letters, empty values and bytes come out of the compact rows as they went in, in
+// the first page, in blocks of the snapshot and when every row is read.
+void TestListQueryModel::valuesKeepTheirKind()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    f.db.exec(QStringLiteral("insert into loans(id, customer, price, note) values (1, 'Žluťoučký kůň', 12.5, null)"));
+    f.db.exec(QStringLiteral("insert into loanattachments(borrowedid, filename, filedata) values (1, 'a', :pdata)"),
+              {{QStringLiteral("pdata"), QByteArray("\0\x01\xff'", 4)}});
+    ListQueryModel model(f.db);
+    model.setFetchSize(1);
+    QVERIFY(model.setStatement(QStringLiteral("select l.id, customer, price, note, filedata, 'x' as word from loans l "
+                                              "join loanattachments a on a.borrowedid=l.id union all "
+                                              "select 2, '', -0.25, 'ň', null, null order by 1")));
+    model.fetchAll();
+    QCOMPARE(model.rowCount(), 2);
+    const QVariant id = model.value(0, QStringLiteral("id"));
+    QVERIFY(id.typeId() == QMetaType::LongLong && id.toLongLong() == 1);
+    QCOMPARE(model.value(0, QStringLiteral("customer")).toString(), QStringLiteral("Žluťoučký kůň"));
+    QCOMPARE(model.value(0, QStringLiteral("price")).toDouble(), 12.5);
+    QVERIFY(model.value(0, QStringLiteral("note")).isNull());
+    QCOMPARE(model.value(0, QStringLiteral("filedata")).toByteArray(), QByteArray("\0\x01\xff'", 4));
+    QCOMPARE(model.value(1, QStringLiteral("price")).toDouble(), -0.25);
+    QCOMPARE(model.value(1, QStringLiteral("note")).toString(), QStringLiteral("ň"));
+    QVERIFY(model.isTextField(QStringLiteral("customer")) && model.isTextField(QStringLiteral("word")));
+    QVERIFY(!model.isTextField(QStringLiteral("price")) && !model.isTextField(QStringLiteral("id")));
+
+    QList<QVariant> prices;
+    QVERIFY(model.forEachRow([&prices](const RowBlock& rows) {
+        for (int row = 0; row < rows.rowCount(); ++row)
+            prices << rows.value(row, 2);
+        return true;
+    }));
+    QCOMPARE(prices, (QList<QVariant>{12.5, -0.25}));
+}
+
+// Reading every row goes through the result once, in order, in blocks, and can stop early; a refused
+// statement says why.
+void TestListQueryModel::everyRowOnce()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    f.loans(10000);
+    ListQueryModel model(f.db);
+    QVERIFY(model.setStatement(QStringLiteral("select * from loans order by id desc")));
+    qint64 expected = 10000;
+    int blocks = 0;
+    QVERIFY(model.forEachRow([&](const RowBlock& rows) {
+        ++blocks;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            if (rows.value(row, 0).toLongLong() != expected--)
+                return false;
+        }
+        return true;
+    }));
+    QCOMPARE(expected, qint64(0));
+    QVERIFY(blocks > 1);
+    QCOMPARE(model.rowCount(), 256); // the list itself is left as it was
+
+    int seen = 0;
+    QVERIFY(model.forEachRow([&seen](const RowBlock& rows) {
+        seen += rows.rowCount();
+        return false;
+    }));
+    QVERIFY(seen > 0 && seen < 10000);
+
+    QVERIFY(model.setStatement(QStringLiteral("select * from loans")));
+    f.db.exec(QStringLiteral("drop index if exists loans_customer"));
+    f.db.exec(QStringLiteral("alter table loans rename to loans_gone"));
+    QVERIFY(!model.forEachRow([](const RowBlock&) { return true; }));
+    QVERIFY2(model.errorString().contains(QLatin1String("loans")), qPrintable(model.errorString()));
 }
 
 // Another workstation's connection writes while the list is partly read, and again once the list has counted
