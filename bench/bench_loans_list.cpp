@@ -1,6 +1,8 @@
-// Measures the loans list on generated data: 100,000 loans in a temporary program folder (SQLite, and
-// PostgreSQL when VORNIK_TEST_PG names a server). Prints one figure per line: name, value, unit.
+// Measures the loans list on generated data: 100,000 loans (--rows N) in a temporary program folder (SQLite, and
+// PostgreSQL when VORNIK_TEST_PG names a server). Prints one figure per line: name, value, unit; beside each
+// list figure the engine's own time for the same statement and a line "..._ratio <program/engine>".
 #include "AppPaths.h"
+#include "EngineTimer.h"
 #include "Database.h"
 #include "DayNumber.h"
 #include "Dialect.h"
@@ -18,11 +20,10 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
-
-constexpr int LoanCount = 100000;
 
 void figure(const QString& engine, const QString& name, double value, const char* unit)
 {
@@ -64,7 +65,7 @@ QString placeholders(int rows, int columns)
 }
 
 // Loans with Czech customers, items and notes, due within a year either side of today, a third returned.
-void generate(Database& db)
+void generate(Database& db, int count)
 {
     static const char* const firstNames[] = {"Jan", "Petr", "Jana", "Marie", "Tomáš", "Eva", "Jiří", "Lucie"};
     static const char* const lastNames[] = {"Novák",  "Svoboda", "Dvořák", "Černá", "Procházka", "Kučera",
@@ -74,7 +75,6 @@ void generate(Database& db)
     QRandomGenerator random(42);
     const double today = DayNumber::fromDateTime(QDateTime::currentDateTime());
     constexpr int batch = 500;
-    static_assert(LoanCount % batch == 0);
     Transaction transaction(db);
     QSqlQuery loans(db.connection());
     loans.prepare(QStringLiteral("insert into loans(id,datefrom,dateto,customer,things,returned,note,ownnumber,"
@@ -82,7 +82,7 @@ void generate(Database& db)
                   placeholders(batch, 10));
     QSqlQuery items(db.connection());
     items.prepare(QStringLiteral("insert into loanthings(borrowedid,description) values ") + placeholders(batch, 2));
-    for (int start = 1; start <= LoanCount; start += batch) {
+    for (int start = 1; start <= count; start += batch) {
         QVariantList loanValues, itemValues;
         for (int i = start; i < start + batch; ++i) {
             const double from = today - 365 + random.bounded(365.0);
@@ -104,31 +104,53 @@ void generate(Database& db)
     transaction.commit();
 }
 
-// Replaces the list statement and waits until the first page is read and painted.
-void open(const QString& engine, const QString& name, LoansModel& model, QTableView& view, const QString& sql)
+double median(QList<double> values)
 {
-    QElapsedTimer timer;
-    timer.start();
-    if (!model.setStatement(sql)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(model.errorString()));
-        return;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+void ratio(const QString& engine, const QString& name, double program, double own)
+{
+    figure(engine, name + QStringLiteral("_engine"), own, "ms");
+    std::printf("%s_%s_ratio %.2f\n", qPrintable(engine), qPrintable(name), own > 0 ? program / own : 0.0);
+    std::fflush(stdout);
+}
+
+// Opens a statement in the list as a title click or a search does (the median of three), until its first page
+// is read and until it is painted, beside the engine's own time for its first page.
+void open(const QString& engine, const QString& name, Database& db, LoansModel& model, QTableView& view,
+          const QString& sql)
+{
+    QList<double> available, painted, own;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!model.setStatement(sql)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(model.errorString()));
+            return;
+        }
+        available << ms(timer);
+        view.viewport()->repaint();
+        painted << ms(timer);
+        own << EngineTimer::firstRows(db.connection(), sql, 256);
     }
-    const double available = ms(timer);
-    view.viewport()->repaint();
-    const double painted = ms(timer);
-    figure(engine, name + QStringLiteral("_first_page"), available, "ms");
-    figure(engine, name + QStringLiteral("_first_page_painted"), painted, "ms");
+    figure(engine, name + QStringLiteral("_first_page"), median(available), "ms");
+    figure(engine, name + QStringLiteral("_first_page_painted"), median(painted), "ms");
+    ratio(engine, name + QStringLiteral("_first_page"), median(available), median(own));
     figure(engine, name + QStringLiteral("_rows_read"), model.rowCount(), "rows");
 }
 
 // Counts the rows (as the list does right after its first page), then Ctrl+End in the grid to the painted
 // last page, and Ctrl+Home back.
-void jumpToEnd(const QString& engine, const QString& name, LoansModel& model, QTableView& view)
+void jumpToEnd(const QString& engine, const QString& name, Database& db, LoansModel& model, QTableView& view)
 {
+    const QString sql = model.statement();
     QElapsedTimer timer;
     timer.start();
     model.fetchAll();
-    figure(engine, name + QStringLiteral("_count"), ms(timer), "ms");
+    const double counted = ms(timer);
+    figure(engine, name + QStringLiteral("_count"), counted, "ms");
     figure(engine, name + QStringLiteral("_rows"), model.rowCount(), "rows");
     view.setCurrentIndex(model.index(0, 0));
     view.setFocus();
@@ -140,16 +162,32 @@ void jumpToEnd(const QString& engine, const QString& name, LoansModel& model, QT
     };
     timer.restart();
     press(Qt::Key_End);
-    figure(engine, name + QStringLiteral("_jump_to_end"), ms(timer), "ms");
+    const double jumped = ms(timer);
+    figure(engine, name + QStringLiteral("_jump_to_end"), jumped, "ms");
     if (view.currentIndex().row() != model.rowCount() - 1 ||
         view.rowAt(view.viewport()->height() - 1) != model.rowCount() - 1)
         std::fprintf(stderr, "%s: Ctrl+End stopped at row %d\n", qPrintable(name), view.currentIndex().row());
+    // The engine's own: count the rows, then read the last page.
+    const int rows = model.rowCount();
+    const double own =
+        EngineTimer::firstRows(db.connection(), QStringLiteral("select count(*) from (%1) counted").arg(sql), 1) +
+        EngineTimer::firstRows(db.connection(),
+                               QStringLiteral("select * from (%1) page limit 256 offset %2").arg(sql).arg(qMax(0, rows - 256)),
+                               256);
+    ratio(engine, name + QStringLiteral("_count_and_jump"), counted + jumped, own);
     timer.restart();
     press(Qt::Key_Home);
     figure(engine, name + QStringLiteral("_jump_to_start"), ms(timer), "ms");
 }
 
-void run(const QString& engine, const ConnectionInfo& server, const QString& folder)
+// A month of the generated due dates as the grid shows it, "3.2026".
+QString monthWord()
+{
+    const QDate month = QDate::currentDate().addDays(-100);
+    return QStringLiteral("%1.%2").arg(month.month()).arg(month.year());
+}
+
+void run(const QString& engine, const ConnectionInfo& server, const QString& folder, int count, bool keep)
 {
     Database db(QStringLiteral("bench-") + engine);
     db.open(server);
@@ -158,8 +196,10 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
 
     QElapsedTimer timer;
     timer.start();
-    generate(db);
-    figure(engine, QStringLiteral("generate_100000_loans"), ms(timer) / 1000.0, "s");
+    generate(db, count);
+    figure(engine, QStringLiteral("generate_loans"), ms(timer) / 1000.0, "s");
+    if (engine == QLatin1String("pg"))
+        db.exec(QStringLiteral("vacuum analyze"));
 
     {
         LoansModel model(db);
@@ -172,36 +212,53 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         const double rssBefore = rssMegabytes();
 
         const QString start = FilterFileKind::loans().builtInDefault;
-        open(engine, QStringLiteral("open"), model, view, start);
+        open(engine, QStringLiteral("open"), db, model, view, start);
         figure(engine, QStringLiteral("rss_list_open"), rssMegabytes(), "MB");
         figure(engine, QStringLiteral("rss_list_open_growth"), rssMegabytes() - rssBefore, "MB");
-        jumpToEnd(engine, QStringLiteral("open"), model, view);
+        jumpToEnd(engine, QStringLiteral("open"), db, model, view);
+        figure(engine, QStringLiteral("rss_list_at_end"), rssMegabytes(), "MB");
 
-        open(engine, QStringLiteral("sort_customer"), model, view, model.statementSortedBy(QStringLiteral("customer")));
-        jumpToEnd(engine, QStringLiteral("sort_customer"), model, view);
+        open(engine, QStringLiteral("open"), db, model, view, start);
+        const QString byCustomer = model.statementSortedBy(QStringLiteral("customer"));
+        const QString byDue = model.statementSortedBy(QStringLiteral("dateto"));
+        open(engine, QStringLiteral("sort_customer"), db, model, view, byCustomer);
+        open(engine, QStringLiteral("sort_dateto"), db, model, view, byDue);
 
-        const QStringList words = SearchStatement::words(QStringLiteral("novák vrtačka"));
-        open(engine, QStringLiteral("search_two_words"), model, view,
-             LoanSearch::allWordsStatement(db, words, model.resultFields()));
+        open(engine, QStringLiteral("search_two_words"), db, model, view,
+             LoanSearch::allWordsStatement(db, SearchStatement::words(QStringLiteral("novák vrtačka")),
+                                           model.resultFields()));
+        open(engine, QStringLiteral("search_date"), db, model, view,
+             LoanSearch::allWordsStatement(db, SearchStatement::words(monthWord()), model.resultFields()));
 
         timer.restart();
         const QString things = LoanSearch::byItemsStatement(db, SearchStatement::words(QStringLiteral("bosch")));
         figure(engine, QStringLiteral("search_things_item_statement"), ms(timer), "ms");
-        open(engine, QStringLiteral("search_things"), model, view, things);
+        open(engine, QStringLiteral("search_things"), db, model, view, things);
 
-        open(engine, QStringLiteral("all_loans"), model, view, QStringLiteral("select * from loans order by id"));
-        jumpToEnd(engine, QStringLiteral("all_loans"), model, view);
-        // What an export does: every row, one after another.
+        // What an export or a printout does: every row once, in order.
+        const QString all = QStringLiteral("select * from loans order by id");
+        open(engine, QStringLiteral("all_loans"), db, model, view, all);
+        qint64 sum = 0, rows = 0;
         timer.restart();
-        model.fetchAll();
-        qint64 sum = 0;
-        for (int row = 0; row < model.rowCount(); ++row)
-            sum += model.idAt(row);
-        figure(engine, QStringLiteral("scroll_all_loans"), ms(timer), "ms");
-        if (sum != qint64(LoanCount) * (LoanCount + 1) / 2)
-            std::fprintf(stderr, "all_loans: rows missing or repeated\n");
-        figure(engine, QStringLiteral("scroll_all_loans_rows"), model.rowCount(), "rows");
+        model.forEachRow([&](const RowBlock& block) {
+            for (int row = 0; row < block.rowCount(); ++row)
+                sum += block.value(row, 0).toLongLong();
+            rows += block.rowCount();
+            return true;
+        });
+        const double read = ms(timer);
+        figure(engine, QStringLiteral("read_all_rows"), read, "ms");
+        figure(engine, QStringLiteral("read_all_rows_count"), double(rows), "rows");
+        if (sum != qint64(count) * (count + 1) / 2)
+            std::fprintf(stderr, "read all: rows missing or repeated\n");
+        qint64 ownRows = 0;
+        ratio(engine, QStringLiteral("read_all_rows"), read, EngineTimer::allRows(db.connection(), all, &ownRows));
         figure(engine, QStringLiteral("rss_all_rows_read"), rssMegabytes(), "MB");
+    }
+    if (keep) {
+        std::fprintf(stderr, "%s: kept database %s in %s\n", qPrintable(engine), qPrintable(name),
+                     qPrintable(engine == QLatin1String("sqlite") ? folder : server.dataSource));
+        return;
     }
     db.use(QString());
     db.dropDatabase(name);
@@ -214,7 +271,16 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Loans to generate, in whole batches: --rows N (default 100,000).
+    int count = 100000;
+    const QStringList arguments = app.arguments();
+    const qsizetype at = arguments.indexOf(QStringLiteral("--rows"));
+    if (at >= 0)
+        count = qMax(500, arguments.value(at + 1).toInt() / 500 * 500);
+    // --keep leaves the generated databases for measurements with the engines' own tools.
+    const bool keep = arguments.contains(QStringLiteral("--keep"));
     QTemporaryDir dir;
+    dir.setAutoRemove(!keep);
     AppPaths::setProgramFolder(dir.path());
     const QString folder = AppPaths::programFolder();
     for (const char* script : {"vornik.sql", "vornik.pg.sql"})
@@ -222,12 +288,12 @@ int main(int argc, char** argv)
 
     try {
         ConnectionInfo sqlite;
-        run(QStringLiteral("sqlite"), sqlite, folder);
+        run(QStringLiteral("sqlite"), sqlite, folder, count, keep);
         if (!qEnvironmentVariableIsEmpty("VORNIK_TEST_PG")) {
             ConnectionInfo pg;
             ConnectionInfo::parse(qEnvironmentVariable("VORNIK_TEST_PG"), &pg, nullptr);
             pg.catalog.clear();
-            run(QStringLiteral("pg"), pg, folder);
+            run(QStringLiteral("pg"), pg, folder, count, keep);
         }
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
