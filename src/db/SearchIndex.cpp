@@ -162,6 +162,11 @@ void createFunctions(Database& db)
         "create or replace function vornik_numtext(v double precision) returns text language sql immutable "
         "parallel safe as $$ select case when v is null then '' when v = trunc(v) and abs(v) < 1e15 then "
         "(v::bigint)::text else replace(v::text, '.', ',') end $$"));
+    // pg_trgm takes only letters and digits into its trigrams: the punctuation of dates, times and numbers
+    // becomes letters no text of ours holds, so "3.2025" is one word to the index, not "3" and "2025".
+    db.exec(QStringLiteral("create or replace function vornik_trgmtext(t text) returns text language sql immutable "
+                           "parallel safe as $$ select translate(t, '.,:', '%1') $$")
+                .arg(QString::fromUtf16(u"\u01C0\u01C1\u01C2")));
 }
 
 bool create(Database& db, const Table& table)
@@ -191,14 +196,17 @@ bool create(Database& db, const Table& table)
     db.exec(QStringLiteral("savepoint vornik_search_index"));
     try {
         db.exec(QStringLiteral("create extension if not exists pg_trgm"));
+        // The text is kept in lower case, so a search compares it with a plain like, not the slower ilike.
         db.exec(QStringLiteral("create table %1 (%2 integer primary key, body text not null)").arg(companion, key));
-        db.exec(QStringLiteral("insert into %1 (%2, body) select %2, %3 from %4")
+        db.exec(QStringLiteral("insert into %1 (%2, body) select %2, lower(%3) from %4")
                     .arg(companion, key, bodyOf(table, db.engine(), {}), table.name));
-        db.exec(QStringLiteral("create index %1_body on %1 using gin (body gin_trgm_ops)").arg(companion));
+        db.exec(QStringLiteral("set local maintenance_work_mem = '256MB'"));
+        db.exec(
+            QStringLiteral("create index %1_body on %1 using gin (vornik_trgmtext(body) gin_trgm_ops)").arg(companion));
         db.exec(QStringLiteral("create or replace function %1_sync() returns trigger language plpgsql as $$ begin "
                                "if tg_op <> 'INSERT' then delete from %1 where %2 = old.%2; end if; "
-                               "if tg_op <> 'DELETE' then insert into %1 (%2, body) values (new.%2, %3); end if; "
-                               "return null; end $$")
+                               "if tg_op <> 'DELETE' then insert into %1 (%2, body) values (new.%2, lower(%3)); "
+                               "end if; return null; end $$")
                     .arg(companion, key, bodyOf(table, db.engine(), QStringLiteral("new."))));
         db.exec(QStringLiteral("create trigger %1_sync after insert or update or delete on %2 for each row "
                                "execute function %1_sync()")

@@ -52,6 +52,17 @@ QString phrase(const QString& word)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// The words the trigram index finds by itself: those of three characters and more.
+QStringList indexedPhrases(const QStringList& words)
+{
+    QStringList phrases;
+    for (const QString& word : words) {
+        if (word.toUcs4().size() >= 3)
+            phrases << phrase(word);
+    }
+    return phrases;
+}
+
 // The keys of the rows whose whole text holds every word. A word cannot hold a space, so it never runs from one
 // column's text into the next: a row's text holds the word exactly when one of its columns does.
 QString keysHoldingWords(const SearchIndex::Table& table, const QStringList& words, Engine engine)
@@ -59,22 +70,47 @@ QString keysHoldingWords(const SearchIndex::Table& table, const QStringList& wor
     const QString companion = SearchIndex::companionOf(table);
     QStringList conditions;
     if (engine == Engine::SQLite) {
-        // The index serves words of three characters and more; every word is then checked by like() as the
-        // scan would, so both ways agree on letter case too.
-        QStringList phrases;
-        for (const QString& word : words) {
-            if (word.toUcs4().size() >= 3)
-                phrases << phrase(word);
-        }
+        // The index finds a word of three characters and more as a phrase of its trigrams, letter case folded;
+        // shorter words are looked for in the texts of the rows it gives (or of every row).
+        const QStringList phrases = indexedPhrases(words);
         if (!phrases.isEmpty())
             conditions << companion + QStringLiteral(" match ") +
                               LikeCondition::literal(phrases.join(QStringLiteral(" AND ")), engine);
+        for (const QString& word : words) {
+            if (word.toUcs4().size() < 3)
+                conditions << LikeCondition::textContains(QStringLiteral("body"), word, engine);
+        }
+    } else {
+        // The server keeps the texts in lower case; the pattern is brought to it the same way (as ilike would
+        // do), and the index reads the texts' punctuation as letters.
+        for (const QString& word : words) {
+            const QString pattern =
+                QStringLiteral("lower(%1)").arg(LikeCondition::literal(LikeCondition::containsPattern(word), engine));
+            const QString escape =
+                QStringLiteral(" escape ") + LikeCondition::literal(QString(QChar(LikeCondition::Escape)), engine);
+            conditions << QStringLiteral("vornik_trgmtext(body) like vornik_trgmtext(%1)").arg(pattern) + escape;
+            conditions << QStringLiteral("body like ") + pattern + escape;
+        }
     }
-    for (const QString& word : words)
-        conditions << LikeCondition::textContains(QStringLiteral("body"), word, engine);
     const QString key = engine == Engine::SQLite ? QStringLiteral("rowid") : table.key;
     return QStringLiteral("select ") + key + QStringLiteral(" from ") + companion + QStringLiteral(" where ") +
            conditions.join(QStringLiteral(" and "));
+}
+
+// Whether the index finds so many rows for the words that reading the list in its order finds the first page
+// sooner than fetching each row and sorting them all (SQLite; the server's planner weighs this itself).
+bool findsManyRows(Database& db, const SearchIndex::Table& table, const QStringList& words)
+{
+    constexpr int Many = 10000;
+    const QStringList phrases = indexedPhrases(words);
+    if (db.engine() != Engine::SQLite || phrases.isEmpty())
+        return false;
+    const QString companion = SearchIndex::companionOf(table);
+    const QVariant found =
+        db.scalar(QStringLiteral("select count(*) from (select 1 from %1 where %1 match %2 limit %3)")
+                      .arg(companion, LikeCondition::literal(phrases.join(QStringLiteral(" AND ")), Engine::SQLite))
+                      .arg(Many));
+    return found.toInt() >= Many;
 }
 
 } // namespace
@@ -92,7 +128,7 @@ QString allWords(const Source& source, const QStringList& words, Engine engine, 
     if (words.isEmpty())
         return {};
     const QStringList columns = usableColumns(source);
-    const SearchIndex::Table* table = use == Use::Index ? SearchIndex::find(source.table) : nullptr;
+    const SearchIndex::Table* table = use != Use::Scan ? SearchIndex::find(source.table) : nullptr;
     QSet<QString> indexed;
     if (table) {
         for (const SearchIndex::Column& column : table->columns)
@@ -102,7 +138,10 @@ QString allWords(const Source& source, const QStringList& words, Engine engine, 
 
     QString sql = QStringLiteral("select * from ") + source.table + QStringLiteral(" where ");
     if (table && wanted.size() && indexed.contains(wanted)) {
-        sql += table->key + QStringLiteral(" in (") + keysHoldingWords(*table, words, engine) + QLatin1Char(')');
+        // A "+" keeps the engine from fetching the rows by their keys: it reads the list in its order instead.
+        const QString key =
+            use == Use::IndexInOrder && engine == Engine::SQLite ? QLatin1Char('+') + table->key : table->key;
+        sql += key + QStringLiteral(" in (") + keysHoldingWords(*table, words, engine) + QLatin1Char(')');
         // The index holds every column; a list that shows fewer checks the ones it shows.
         if (wanted != indexed)
             sql += QStringLiteral(" AND ") + wordGroups(source, columns, words, engine).join(QStringLiteral(" AND "));
@@ -117,8 +156,9 @@ QString allWords(const Source& source, const QStringList& words, Engine engine, 
 QString allWords(const Source& source, const QStringList& words, Database& db)
 {
     const SearchIndex::Table* table = SearchIndex::find(source.table);
-    const bool indexed = table && SearchIndex::exists(db, *table);
-    return allWords(source, words, db.engine(), indexed ? Use::Index : Use::Scan);
+    if (!table || words.isEmpty() || !SearchIndex::exists(db, *table))
+        return allWords(source, words, db.engine(), Use::Scan);
+    return allWords(source, words, db.engine(), findsManyRows(db, *table, words) ? Use::IndexInOrder : Use::Index);
 }
 
 QString keysIn(const QString& table, const QString& keyColumn, const QList<qint64>& keys)

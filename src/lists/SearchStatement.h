@@ -23,12 +23,14 @@ struct Source
     QString order;              // "dateto DESC"; empty for none
 };
 
-// How a search finds its rows: by looking at every row, or through the table's trigram index of shown texts.
-// Both find the same rows.
+// How a search finds its rows: by looking at every row, or through the table's trigram index of shown texts,
+// either fetching each row the index found (few rows) or reading the list in its order and keeping the rows the
+// index found (many rows: the first page is there long before all of them are sorted). All find the same rows.
 enum class Use
 {
     Scan,
-    Index
+    Index,
+    IndexInOrder
 };
 
 // "select * from <table> where" every word occurs in at least one of the columns, in the given order. A date
@@ -36,7 +38,8 @@ enum class Use
 // the search then ends without change. Use::Index needs the table's index (SearchIndex) to exist; a table
 // without a description is always scanned.
 QString allWords(const Source& source, const QStringList& words, ConnectionInfo::Engine engine, Use use);
-// The same, through the index when the database has one for the table.
+// The same, through the index when the database has one for the table, the way that suits how many rows the
+// words find.
 QString allWords(const Source& source, const QStringList& words, Database& db);
 
 // The rows whose key is one of the keys (each once, in the order given), or a statement with an empty result

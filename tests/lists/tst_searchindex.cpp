@@ -26,11 +26,12 @@ struct Fixture : TestDatabase
             column(SearchStatement::allWords(source, words, db.engine(), SearchStatement::Use::Scan)).join(',');
         if (!SearchIndex::exists(db, *SearchIndex::find("loans")))
             return scanned;
-        const QString indexed =
-            column(SearchStatement::allWords(source, words, db.engine(), SearchStatement::Use::Index)).join(',');
-        if (scanned != indexed)
-            return QStringLiteral("scan %1, index %2").arg(scanned, indexed);
-        return indexed;
+        for (const auto use : {SearchStatement::Use::Index, SearchStatement::Use::IndexInOrder}) {
+            const QString indexed = column(SearchStatement::allWords(source, words, db.engine(), use)).join(',');
+            if (scanned != indexed)
+                return QStringLiteral("scan %1, index %2").arg(scanned, indexed);
+        }
+        return scanned;
     }
     QStringList indexes()
     {

@@ -105,12 +105,12 @@ void TestLoansDb::statementText()
              QStringLiteral("select borrowedid from loanthings where description like '%a%' escape '!' and "
                             "description like '%b%' escape '!'"));
     QCOMPARE(SearchStatement::allWords(source, {}, ConnectionInfo::Engine::SQLite, Use::Index), QString());
-    // The trigram index serves words of three characters; a quote stays inside its phrase.
+    // The trigram index finds words of three characters, shorter ones are looked for in the rows' texts; a
+    // quote stays inside its phrase.
     QCOMPARE(SearchStatement::allWords(LoanSearch::source(LoanFields::names()), {"ab", "x\"y'z"},
                                        ConnectionInfo::Engine::SQLite, Use::Index),
              QStringLiteral("select * from loans where id in (select rowid from loans_search where loans_search "
-                            "match '\"x\"\"y''z\"' and body like '%ab%' escape '!' and body like '%x\"y''z%' "
-                            "escape '!') order by dateto DESC"));
+                            "match '\"x\"\"y''z\"' and body like '%ab%' escape '!') order by dateto DESC"));
 
     QCOMPARE(SearchStatement::words("  a  b "), (QStringList{"a", "", "b"}));
     QCOMPARE(SearchStatement::words("   "), QStringList());
@@ -170,7 +170,8 @@ void TestLoansDb::searchLoans()
     QVERIFY(SearchIndex::exists(f.db, *SearchIndex::find("loans")));
     // The same rows by a scan and through the index, for every column and for the ones a list shows.
     for (const auto& source : {all, shown}) {
-        for (const auto use : {SearchStatement::Use::Scan, SearchStatement::Use::Index}) {
+        for (const auto use : {SearchStatement::Use::Scan, SearchStatement::Use::Index,
+                               SearchStatement::Use::IndexInOrder}) {
             const QString sql = SearchStatement::allWords(source, words, f.db.engine(), use);
             QCOMPARE(idText(f.ids(sql), false), ids);
         }
