@@ -3,6 +3,8 @@
 #include "CaptionApplier.h"
 #include "DataModule.h"
 #include "DesktopShell.h"
+#include "DeviceCardDialog.h"
+#include "DevicesWindow.h"
 #include "LoginDecision.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
@@ -67,11 +69,16 @@ int runWith(DataModule& dm)
     if (!main.start(splash.get()))
         return 1;
     std::vector<std::unique_ptr<QDialog>> windows;
-    for (const char* name : {"Form1"})
-        windows.push_back(placeholderWindow(name, &main));
+    DevicesWindow devices(dm, &main);
+    DeviceCardDialog deviceCard(dm, &devices);
+    devices.setCard(&deviceCard);
+    devices.start();
+    devices.addToolActions(
+        {main.action(QStringLiteral("editlanguagea")), main.action(QStringLiteral("createlanguagea"))});
+    main.setDevicesWindow(&devices);
     main.setLoanCard(&card);
-    for (const char* name :
-         {"prilohyzapujckaf", "devicef", "deviceatf", "importf", "adresarf", "adresaf", "prilohyzakaznikf"})
+    card.setItemsPicker([&devices](const LoanItems::Target& target) { devices.showForLoan(target); });
+    for (const char* name : {"prilohyzapujckaf", "deviceatf", "importf", "adresarf", "adresaf", "prilohyzakaznikf"})
         windows.push_back(placeholderWindow(name, &main));
     splash.reset();
     captions->applyAll();
