@@ -73,7 +73,6 @@ DeviceSettingsTabs::DeviceSettingsTabs(Dialogs& dialogs, QWidget* parent) : QTab
     addTab(visibilityPage(), tx("viditelnost"));
     addTab(autofillPage(), tx("automatické doplňování"));
     addTab(otherPage(), tx("ostatní"));
-    load(DeviceSettings());
 }
 
 QSpinBox* DeviceSettingsTabs::spin(const char* key, QWidget* parent)
@@ -147,18 +146,23 @@ QWidget* DeviceSettingsTabs::coloursPage()
             grid->addWidget(sign, row, 1);
             grid->addWidget(last, row, 2);
             grid->addWidget(new QLabel(tx("dní do servisu"), page), row, 3);
-            circle->setAccessibleName(tx("barva pro počet dní do servisu nejvýše") + QLatin1Char(' ') +
-                                      QString::number(row));
+            circle->setAccessibleName(tx("barva pásma") + QLatin1Char(' ') + QString::number(row));
         } else {
             auto* sign = new QLabel(QStringLiteral(">"), page);
             sign->setObjectName(QStringLiteral("zsestdnul"));
-            auto* value = new QLabel(page);
-            value->setObjectName(QStringLiteral("zsestdnuhodnotal"));
-            connect(last, &QSpinBox::valueChanged, value, [value](int v) { value->setNum(v); });
+            // The last band starts where band 5 ends: a number to read, not to change.
+            auto* value = new QSpinBox(page);
+            value->setObjectName(QStringLiteral("zsestdnuhodnota"));
+            value->setRange(last->minimum(), last->maximum());
+            value->setReadOnly(true);
+            value->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            value->setAccessibleName(tx("začátek posledního pásma ve dnech"));
+            sign->setBuddy(value);
+            connect(last, &QSpinBox::valueChanged, value, &QSpinBox::setValue);
             grid->addWidget(sign, row, 1);
             grid->addWidget(value, row, 2);
             grid->addWidget(new QLabel(tx("dní do servisu"), page), row, 3);
-            circle->setAccessibleName(tx("barva pro více dní do servisu"));
+            circle->setAccessibleName(tx("barva pásma") + QLatin1Char(' ') + QString::number(row));
         }
         ++row;
     }

@@ -49,9 +49,6 @@ DevicesWindow::DevicesWindow(DataModule& dm, QWidget* parent) : QDialog(parent),
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(tx("seznam zařízení"));
     m_grid->verticalHeader()->hide();
-    m_caller = new QLabel(FromMain, listPage);
-    m_caller->setObjectName(QStringLiteral("vyvolalezl"));
-    m_caller->hide();
     auto* listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(m_grid);
@@ -236,12 +233,12 @@ DeviceSettings DevicesWindow::currentSettings() const
 
 QString DevicesWindow::caller() const
 {
-    return m_caller->text();
+    return m_caller;
 }
 
 void DevicesWindow::setCaller(const QString& caller)
 {
-    m_caller->setText(caller);
+    m_caller = caller;
 }
 
 void DevicesWindow::showRegister()

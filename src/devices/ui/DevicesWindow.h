@@ -74,7 +74,9 @@ private:
     DataModule& m_dm;
     QTabWidget* m_pages = nullptr;
     QTableView* m_grid = nullptr;
-    QLabel* m_caller = nullptr;
+    // Who opened the window ("vyvolalezl"): "Form1" or "borrowedthingsb". Kept out of the captions, which a
+    // language would translate.
+    QString m_caller = QStringLiteral("Form1");
     QLabel* m_statusPanel = nullptr;
     DevicesList* m_list = nullptr;
     DeviceSettingsTabs* m_settings = nullptr;
