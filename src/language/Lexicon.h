@@ -23,6 +23,7 @@ public:
         ErrorOccurred = 10,
         DeviceFiltersMissing = 11,
         SearchWordsCaption = 26,
+        NoDeviceSelected = 27,
         UnlinkContactQuestion = 29,
         Irreversible = 34,
         DeleteFailed = 38,

@@ -16,7 +16,7 @@ qint64 loanHolding(Database& db, qint64 devicenumber)
     return id.isValid() ? id.toLongLong() : 0;
 }
 
-Added add(Database& db, qint64 loanId, qint64 devicenumber, const QString& description)
+Added add(Database& db, qint64 loanId, qint64 devicenumber)
 {
     Added result;
     if (devicenumber <= 0)
@@ -25,6 +25,12 @@ Added add(Database& db, qint64 loanId, qint64 devicenumber, const QString& descr
     result.holdingLoan = loanHolding(db, devicenumber);
     if (result.holdingLoan > 0)
         return result;
+    // The name as stored now, also when the list's statement leaves the column out.
+    QSqlQuery device = db.exec(QStringLiteral("select devicename from devices where devicenumber=:pdevicenumber"),
+                               {{QStringLiteral("pdevicenumber"), devicenumber}});
+    if (!device.next())
+        return result;
+    const QString description = device.value(0).toString();
     db.exec(QStringLiteral("insert into loanthings(devicenumber,borrowedid,description) values "
                            "(:pdevicenumber,:pborrowedid,:pdescription)"),
             {{QStringLiteral("pdevicenumber"), devicenumber},

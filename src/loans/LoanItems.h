@@ -18,10 +18,11 @@ struct Added
     qint64 holdingLoan = 0; // when not added: the loan that has the device out
 };
 
-// Adds the device to the loan unless it is out. The check and the insert are one step under the items' write
-// lock, so two workstations lending one device at the same moment cannot both add it: the second one is told
-// which loan has it. A device number of 0 or less is never added. Throws DbError.
-Added add(Database& db, qint64 loanId, qint64 devicenumber, const QString& description);
+// Adds the device to the loan, with the device's name as the item's description, unless it is out. The check
+// and the insert are one step under the items' write lock, so two workstations lending one device at the same
+// moment cannot both add it: the second one is told which loan has it. A device number of 0 or less, or of a
+// device that no longer exists, is never added. Throws DbError.
+Added add(Database& db, qint64 loanId, qint64 devicenumber);
 
 // Deletes one item, or every item of a loan, in a transaction. Throws DbError.
 void remove(Database& db, qint64 itemId);

@@ -15,6 +15,13 @@ qint64 addLoan(Database& db, double returned)
                      {{QStringLiteral("preturned"), returned}}, QStringLiteral("id"));
 }
 
+void addDevices(Database& db, int count)
+{
+    for (int i = 1; i <= count; ++i)
+        db.exec(QStringLiteral("insert into devices(devicename) values (:pn)"),
+                {{QStringLiteral("pn"), QStringLiteral("zařízení %1").arg(i)}});
+}
+
 void addItem(Database& db, qint64 loan, qint64 device)
 {
     db.exec(QStringLiteral("insert into loanthings(borrowedid,devicenumber,description) values (:pl,:pd,'x')"),
@@ -49,6 +56,8 @@ void TestDevicesDb::loanHolding()
     const qint64 returnedLoan = addLoan(db, returnedDay);
     const qint64 openLoan = addLoan(db, DayNumber::Empty);
     const qint64 otherOpen = addLoan(db, DayNumber::Empty);
+    addDevices(db, 3);
+    db.exec(QStringLiteral("update devices set devicename='vrtačka' where devicenumber=1"));
     addItem(db, returnedLoan, 1); // device 1: in a returned loan only
     addItem(db, returnedLoan, 2); // device 2: returned once, out now
     addItem(db, openLoan, 2);
@@ -58,12 +67,12 @@ void TestDevicesDb::loanHolding()
     QCOMPARE(LoanItems::loanHolding(db, 2), openLoan);
     QCOMPARE(LoanItems::loanHolding(db, 9), 0);
 
-    QVERIFY(LoanItems::add(db, openLoan, 1, QStringLiteral("vrtačka")).added);
-    const LoanItems::Added twice = LoanItems::add(db, otherOpen, 3, QStringLiteral("x"));
+    QVERIFY(LoanItems::add(db, openLoan, 1).added);
+    const LoanItems::Added twice = LoanItems::add(db, otherOpen, 3);
     QVERIFY(!twice.added);
     QCOMPARE(twice.holdingLoan, otherOpen); // the loan's id, also when it is the loan asking
-    for (qint64 number : {0, -4}) {
-        const LoanItems::Added none = LoanItems::add(db, openLoan, number, QStringLiteral("x"));
+    for (qint64 number : {0, -4, 9}) {      // 9: no such device
+        const LoanItems::Added none = LoanItems::add(db, openLoan, number);
         QVERIFY(!none.added);
         QCOMPARE(none.holdingLoan, 0);
     }
@@ -83,6 +92,7 @@ void TestDevicesDb::concurrentLending()
     TestDatabase f(engine);
     const qint64 loans[2] = {addLoan(f.db, DayNumber::Empty), addLoan(f.db, DayNumber::Empty)};
     constexpr int devices = 25;
+    addDevices(f.db, devices);
     const ConnectionInfo info = f.info();
     int added[2] = {0, 0};
     QString errors[2];
@@ -93,7 +103,7 @@ void TestDevicesDb::concurrentLending()
                 Database db(TestEnv::uniqueDatabaseName(QStringLiteral("w")));
                 db.open(info);
                 for (int device = 1; device <= devices; ++device) {
-                    const LoanItems::Added result = LoanItems::add(db, loans[w], device, QStringLiteral("d"));
+                    const LoanItems::Added result = LoanItems::add(db, loans[w], device);
                     if (result.added)
                         ++added[w];
                     else if (result.holdingLoan != loans[1 - w])

@@ -63,14 +63,18 @@ int runWith(DataModule& dm)
 
     MainWindow main(dm);
     LoanCardDialog card(dm, &main);
-    // Ending by the desktop session (SIGTERM) saves an open loan card and closes the main window like the
-    // user would; during the start it ends the start, keeping what was read so far.
-    UnixSignals::closeOnTermination(&main, [&card] { card.endForTermination(); });
+    DevicesWindow devices(dm, &main);
+    DeviceCardDialog deviceCard(dm, &devices);
+    // Ending by the desktop session (SIGTERM) saves an open card, closes the devices window with its settings and
+    // closes the main window like the user would; during the start it ends the start, keeping what was read.
+    UnixSignals::closeOnTermination(&main, [&] {
+        deviceCard.endForTermination();
+        devices.endForTermination();
+        card.endForTermination();
+    });
     if (!main.start(splash.get()))
         return 1;
     std::vector<std::unique_ptr<QDialog>> windows;
-    DevicesWindow devices(dm, &main);
-    DeviceCardDialog deviceCard(dm, &devices);
     devices.setCard(&deviceCard);
     devices.start();
     devices.addToolActions(

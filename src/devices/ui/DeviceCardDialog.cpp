@@ -177,6 +177,15 @@ void DeviceCardDialog::saveAndClose()
     accept();
 }
 
+void DeviceCardDialog::endForTermination()
+{
+    if (!isVisible())
+        return;
+    if (!readOnly() && !saveDevice())
+        qWarning("the open device card could not be saved at the end of the session");
+    QDialog::done(QDialog::Accepted);
+}
+
 void DeviceCardDialog::reject()
 {
     // Closing by the window's button or Escape asks to save, without the mandatory check.

@@ -46,6 +46,8 @@ public:
     // Writes the card into its row with a new log line; false (reported) when that failed.
     bool saveDevice();
     void saveAndClose();
+    // The desktop session is ending: saves the open card as "Ano" to the close question would and closes it.
+    void endForTermination();
     void removeOwner();
     void showServiceBook();
     DatePopup& datePopup() const { return *m_datePopup; }

@@ -141,7 +141,8 @@ void DeviceCardDialog::build()
                 m_owner = named<QPushButton>(page, QStringLiteral("vlastnikzb"));
                 m_owner->setToolTip(tx("vybrat z adresáře"));
                 m_owner->setEnabled(false); // the address book comes with a later version
-                m_owner->setMaximumWidth(60);
+                m_owner->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+                m_owner->setFixedWidth(m_owner->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
                 m_removeOwner = named<QToolButton>(page, QStringLiteral("vlastnikzbsb"));
                 m_removeOwner->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
                 m_removeOwner->setToolTip(tx("zrušit přiřazení adresy"));

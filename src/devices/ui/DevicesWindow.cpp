@@ -256,6 +256,12 @@ void DevicesWindow::showForLoan(const LoanItems::Target& target)
     m_target = {};
 }
 
+void DevicesWindow::endForTermination()
+{
+    if (isVisible())
+        done(QDialog::Rejected);
+}
+
 bool DevicesWindow::isRestricted() const
 {
     return Users::isRestricted(m_dm.globals().userType);
@@ -349,17 +355,21 @@ void DevicesWindow::lendDevice()
     const qint64 number = view.currentKey();
     if (caller() != FromLoanCard || number <= 0 || m_target.loanId <= 0)
         return;
-    const QString name = view.currentValue(QStringLiteral("devicename")).toString();
     try {
         const qint64 holding = LoanItems::loanHolding(m_dm.db(), number);
         if (holding < 1) {
             if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(Lexicon::LendQuestion) + QLatin1Char(' ') +
                                                                      m_target.loanLabel + QStringLiteral(" ?")))
                 return;
-            const LoanItems::Added added = LoanItems::add(m_dm.db(), m_target.loanId, number, name);
+            const LoanItems::Added added = LoanItems::add(m_dm.db(), m_target.loanId, number);
             if (added.added) {
                 if (m_target.changed)
                     m_target.changed();
+                return;
+            }
+            if (added.holdingLoan == 0) { // deleted on another workstation meanwhile
+                m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::NoDeviceSelected));
+                view.refresh();
                 return;
             }
             // Another workstation lent it between the question and the answer.

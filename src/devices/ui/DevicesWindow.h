@@ -37,6 +37,8 @@ public:
     // Shows the list for adding devices to the loan on the loan card (caller label "borrowedthingsb").
     void showForLoan(const LoanItems::Target& target);
     QString caller() const;
+    // The desktop session is ending: closes the window as the user would, writing its settings.
+    void endForTermination();
 
     QAction* action(const QString& name) const { return m_actions.value(name); }
     DevicesList& list() const { return *m_list; }
