@@ -42,23 +42,13 @@ const StateColour stateColours[] = {
     {"vyrazenes", QT_TRANSLATE_NOOP("DeviceSettings", "vyřazené")},
 };
 
-// The scalar colours of the settings by key.
-unsigned DeviceSettings::*colourMember(const QString& key)
+// The member of the settings that holds a key of the settings table, when it is of type T.
+template <class T> T DeviceSettings::*member(const QString& key)
 {
     for (const SettingKey<DeviceSettings>& k : DeviceSettings::table()) {
         if (key == QLatin1String(k.key))
-            if (const auto* member = std::get_if<unsigned DeviceSettings::*>(&k.field))
-                return *member;
-    }
-    return nullptr;
-}
-
-int DeviceSettings::*intMember(const QString& key)
-{
-    for (const SettingKey<DeviceSettings>& k : DeviceSettings::table()) {
-        if (key == QLatin1String(k.key))
-            if (const auto* member = std::get_if<int DeviceSettings::*>(&k.field))
-                return *member;
+            if (const auto* found = std::get_if<T DeviceSettings::*>(&k.field))
+                return *found;
     }
     return nullptr;
 }
@@ -249,8 +239,8 @@ QWidget* DeviceSettingsTabs::otherPage()
 void DeviceSettingsTabs::load(const DeviceSettings& settings)
 {
     for (auto it = m_spins.cbegin(); it != m_spins.cend(); ++it) {
-        if (int DeviceSettings::*member = intMember(it.key()))
-            it.value()->setValue(settings.*member);
+        if (int DeviceSettings::*field = member<int>(it.key()))
+            it.value()->setValue(settings.*field);
     }
     for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it) {
         if (it.key() == QLatin1String("defaultintervaldayschb"))
@@ -261,8 +251,8 @@ void DeviceSettingsTabs::load(const DeviceSettings& settings)
             it.value()->setChecked(settings.switches.value(it.key()));
     }
     for (auto it = m_swatches.cbegin(); it != m_swatches.cend(); ++it) {
-        if (unsigned DeviceSettings::*member = colourMember(it.key()))
-            it.value()->setBgr(settings.*member);
+        if (unsigned DeviceSettings::*field = member<unsigned>(it.key()))
+            it.value()->setBgr(settings.*field);
         else
             it.value()->setBgr(settings.fieldColours.value(it.key(), 0xFFFFFF));
     }
@@ -273,8 +263,8 @@ DeviceSettings DeviceSettingsTabs::settings() const
 {
     DeviceSettings settings;
     for (auto it = m_spins.cbegin(); it != m_spins.cend(); ++it) {
-        if (int DeviceSettings::*member = intMember(it.key()))
-            settings.*member = it.value()->value();
+        if (int DeviceSettings::*field = member<int>(it.key()))
+            settings.*field = it.value()->value();
     }
     for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it) {
         if (it.key() == QLatin1String("defaultintervaldayschb"))
@@ -285,8 +275,8 @@ DeviceSettings DeviceSettingsTabs::settings() const
             settings.switches[it.key()] = it.value()->isChecked();
     }
     for (auto it = m_swatches.cbegin(); it != m_swatches.cend(); ++it) {
-        if (unsigned DeviceSettings::*member = colourMember(it.key()))
-            settings.*member = it.value()->bgr();
+        if (unsigned DeviceSettings::*field = member<unsigned>(it.key()))
+            settings.*field = it.value()->bgr();
         else
             settings.fieldColours[it.key()] = it.value()->bgr();
     }
