@@ -1,5 +1,7 @@
 #include "AppTestEnv.h"
+#include "DatePopup.h"
 #include "DayNumber.h"
+#include "DayNumberEdit.h"
 #include "DeviceCardDialog.h"
 #include "DeviceRecord.h"
 #include "DeviceSettingsTabs.h"
@@ -24,6 +26,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -94,6 +97,7 @@ private slots:
     void lendFromLoanCard();
     void newDeviceCard();
     void searchAndDelete();
+    void cardDatesAndReadOnly();
 };
 
 // From the loan card: two devices added, one refused as already in this loan, one removed; the loan's save
@@ -243,6 +247,68 @@ void TestDevicesWindow::searchAndDelete()
                                                  env.lex(Lexicon::IrreversibleOperation));
     QCOMPARE(list.rowCount(), 2);
     QCOMPARE(DeviceRegister::create(env.dm.db(), QString()), 3);
+}
+
+// "zadat ručně" on a date, the owner's removal, and a read-only user who can only save what is there.
+void TestDevicesWindow::cardDatesAndReadOnly()
+{
+    Env env;
+    QVERIFY(env.ok);
+    env.dm.db().exec(QStringLiteral("update devices set ownerid=7, owner='Novák' where devicenumber=1"));
+    QVERIFY(env.list().positionOn(1));
+    env.whileOpen(
+        env.deviceCard.get(), [&] { env.devices->openDevice(); },
+        [&] {
+            DeviceCardDialog& card = *env.deviceCard;
+            auto* sale = child<DayNumberEdit>(card, "saledatedtp");
+            QVERIFY(sale->isEmptyDate());
+            card.datePopup().setTarget(sale);
+            const struct
+            {
+                const char* typed;
+                double expected;
+            } typed[] = {{"5.4.2026", DayNumber::fromDate(QDate(2026, 4, 5))},
+                         {"abc", DayNumber::fromDate(QDate(2026, 4, 5))}, // refused, kept
+                         {"31.12.1899", DayNumber::Empty},
+                         {"12.1.2027 8:30", DayNumber::fromDateTime(QDateTime(QDate(2027, 1, 12), QTime(8, 30)))},
+                         {"  ", DayNumber::Empty}};
+            for (const auto& t : typed) {
+                env.dialogs->inputs.enqueue(QString::fromUtf8(t.typed));
+                card.datePopup().enterDateByHand();
+                QCOMPARE(sale->dayNumber(), t.expected);
+            }
+            const auto error =
+                std::find_if(env.dialogs->shown.cbegin(), env.dialogs->shown.cend(),
+                             [](const ScriptedDialogs::Shown& d) { return d.icon == Dialogs::Icon::Error; });
+            QVERIFY(error != env.dialogs->shown.cend());
+            QVERIFY(error->text.startsWith(env.lex(Lexicon::WrongDateFormat) + QLatin1Char(' ')));
+
+            // Removing the owner's contact keeps the owner's name.
+            QCOMPARE(child<QPushButton>(card, "vlastnikzb")->text(), QStringLiteral("7"));
+            env.dialogs->answers.enqueue(Dialogs::Yes);
+            child<QToolButton>(card, "vlastnikzbsb")->click();
+            QCOMPARE(child<QPushButton>(card, "vlastnikzb")->text(), QStringLiteral(".."));
+            child<QPushButton>(card, "ulozitzarizenib")->click();
+        });
+    DeviceRecord stored;
+    QVERIFY(DeviceRecord::load(env.dm.db(), 1, &stored));
+    QCOMPARE(stored.values.value(QStringLiteral("ownerid")).toLongLong(), 0);
+    QCOMPARE(stored.values.value(QStringLiteral("owner")).toString(), QStringLiteral("Novák"));
+    QCOMPARE(stored.values.value(QStringLiteral("saledate")).toDouble(), DayNumber::Empty);
+
+    env.dm.globals().userType = QStringLiteral("user readonly");
+    env.dialogs->shown.clear();
+    env.whileOpen(
+        env.deviceCard.get(), [&] { env.devices->openDevice(); },
+        [&] {
+            DeviceCardDialog& card = *env.deviceCard;
+            QVERIFY(!child<QWidget>(card, "devicenamecb")->isEnabled());
+            QVERIFY(!child<QWidget>(card, "nextdatedtp")->isEnabled());
+            QVERIFY(!child<QWidget>(card, "activechb")->isEnabled());
+            QVERIFY(!child<QWidget>(card, "vlastnikzbsb")->isEnabled());
+            QVERIFY(child<QPushButton>(card, "ulozitzarizenib")->isEnabled());
+        });
+    QCOMPARE(env.dialogs->shown.size(), 0); // closing asks nothing
 }
 
 QTEST_MAIN(TestDevicesWindow)
