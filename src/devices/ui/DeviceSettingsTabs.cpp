@@ -129,6 +129,7 @@ QWidget* DeviceSettingsTabs::coloursPage()
         grid->addWidget(circle, row, 0);
         if (*band.threshold) {
             last = spin(band.threshold, page);
+            last->setAccessibleName(tx("hranice pásma") + QLatin1Char(' ') + QString::number(row));
             connect(last, &QSpinBox::valueChanged, this, &DeviceSettingsTabs::coloursChanged);
             auto* sign = new QLabel(QStringLiteral("<="), page);
             sign->setObjectName(QLatin1String(band.threshold) + QStringLiteral("l"));
