@@ -21,6 +21,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -52,6 +53,8 @@ struct Env : Clocked, AppTestEnv
                           {QStringLiteral("d"), soon + number},
                           {QStringLiteral("p"), number}});
         }
+        QDir().mkpath(dm.globals().reportsFolder + QStringLiteral("cs/reviews"));
+        folder.writeText(QStringLiteral("reports/cs/reviews/dreviews.txt"), "přehled servisů;servisy.fr3\n");
         devices->start();
         window->setDevicesWindow(devices.get());
         window->setLoanCard(card.get());
@@ -154,6 +157,12 @@ void TestDevicesWindow::lendFromLoanCard()
     LoanRecord stored;
     QVERIFY(LoanRecord::load(env.dm.db(), loan, &stored));
     QCOMPARE(stored.things, QStringLiteral("Pila"));
+
+    // The overviews are listed, disabled until printing comes.
+    const QList<QAction*> overviews = child<QMenu>(*env.devices, "sestavyg")->actions();
+    QCOMPARE(overviews.size(), 1);
+    QCOMPARE(overviews[0]->text(), QStringLiteral("přehled servisů"));
+    QVERIFY(!overviews[0]->isEnabled());
 
     // From the main window the action is hidden.
     env.whileOpen(

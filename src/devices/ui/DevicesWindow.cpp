@@ -12,6 +12,7 @@
 #include "ListFilters.h"
 #include "ListView.h"
 #include "LogFile.h"
+#include "ReportListMenu.h"
 #include "Users.h"
 #include "WindowPlacement.h"
 
@@ -67,7 +68,7 @@ DevicesWindow::DevicesWindow(DataModule& dm, QWidget* parent) : QDialog(parent),
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    createActions(listPage);
+    createActions();
     layout->addWidget(m_pages, 1);
     layout->addWidget(status);
 
@@ -87,7 +88,7 @@ QAction* DevicesWindow::addAction(const QString& name, const QString& caption)
     return a;
 }
 
-void DevicesWindow::createActions(QWidget* listPage)
+void DevicesWindow::createActions()
 {
     using Handler = void (DevicesWindow::*)();
     constexpr QStyle::StandardPixmap NoIcon = QStyle::SP_CustomBase;
@@ -165,6 +166,7 @@ void DevicesWindow::createActions(QWidget* listPage)
         menuByName.insert(QLatin1String(m.name), menu);
     }
     m_toolsMenu = menuByName.value(QStringLiteral("nastrojeg"));
+    m_reportsMenu = menuByName.value(QStringLiteral("sestavyg"));
     QMenu* devicesMenu = menuByName.value(QStringLiteral("zarizenig"));
     // The export and import submenus sit before "konec".
     for (const char* sub : {"exportg", "importg"})
@@ -200,7 +202,6 @@ void DevicesWindow::createActions(QWidget* listPage)
     m_grid->insertAction(action(QStringLiteral("odstranita")), m_list->view().columnWidthsAction());
     m_grid->insertAction(action(QStringLiteral("odstranita")), m_list->view().chooseColumnsAction());
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &DevicesWindow::openDevice);
-    Q_UNUSED(listPage);
 }
 
 void DevicesWindow::addToolActions(const QList<QAction*>& actions)
@@ -222,6 +223,8 @@ void DevicesWindow::start()
     m_list->model()->setColours(settings.colours());
     // A missing filter file leaves the menu empty and the built-in default statement.
     m_list->filters().load(false);
+    ReportListMenu::fill(m_reportsMenu, m_dm.globals().reportsFolder, m_dm.languageCode(),
+                         QStringLiteral("dreviews.txt"));
     if (m_dm.db().isOpen())
         m_list->view().open(m_list->filters().defaultStatement());
 }

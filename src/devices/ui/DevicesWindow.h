@@ -66,7 +66,7 @@ public slots:
     void done(int result) override;
 
 private:
-    void createActions(QWidget* listPage);
+    void createActions();
     QAction* addAction(const QString& name, const QString& caption);
     void setCaller(const QString& caller);
     void afterCard(qint64 devicenumber);
@@ -84,6 +84,7 @@ private:
     DeviceSettingsTabs* m_settings = nullptr;
     DeviceCardDialog* m_card = nullptr;
     QMenu* m_toolsMenu = nullptr;
+    QMenu* m_reportsMenu = nullptr;
     QHash<QString, QAction*> m_actions;
     LoanItems::Target m_target;
     bool m_started = false;
