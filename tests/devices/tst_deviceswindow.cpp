@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -127,9 +128,17 @@ void TestDevicesWindow::lendFromLoanCard()
                         env.dialogs->answers.enqueue(Dialogs::Yes);
                         lend->trigger();
                     }
-                    if (qEnvironmentVariableIsSet("VORNIK_SCREENSHOTS"))
-                        env.devices->grab().save(qEnvironmentVariable("VORNIK_SCREENSHOTS") +
-                                                 QStringLiteral("/devices.png"));
+                    if (qEnvironmentVariableIsSet("VORNIK_SCREENSHOTS")) {
+                        const QString folder = qEnvironmentVariable("VORNIK_SCREENSHOTS");
+                        env.devices->grab().save(folder + QStringLiteral("/devices.png"));
+                        auto* pages = child<QTabWidget>(*env.devices, "zarizenipc");
+                        pages->setCurrentIndex(1);
+                        for (int tab = 0; tab < 4; ++tab) {
+                            env.devices->settingsTabs().setCurrentIndex(tab);
+                            env.devices->grab().save(folder + QStringLiteral("/devices-settings%1.png").arg(tab));
+                        }
+                        pages->setCurrentIndex(0);
+                    }
                 });
             // Two questions and, for the third, the refusal naming this loan's id.
             QCOMPARE(env.dialogs->shown.size(), 3);
