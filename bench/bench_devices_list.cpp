@@ -64,24 +64,6 @@ void generate(Database& db)
     transaction.commit();
 }
 
-// Replaces the list statement and waits until the first page is read and painted; the time in ms.
-double open(const QString& engine, const QString& name, DevicesModel& model, QTableView& view, const QString& sql)
-{
-    QElapsedTimer timer;
-    timer.start();
-    if (!model.setStatement(sql)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(model.errorString()));
-        return -1;
-    }
-    const double available = ms(timer);
-    view.viewport()->repaint();
-    const double painted = ms(timer);
-    figure(engine, name + QStringLiteral("_first_page"), available, "ms");
-    figure(engine, name + QStringLiteral("_first_page_painted"), painted, "ms");
-    figure(engine, name + QStringLiteral("_rows_read"), model.rowCount(), "rows");
-    return painted;
-}
-
 // The engine's own time for a statement: run on the program's connection to its first 256 rows. SQLite steps
 // through the rows as they are asked for; PostgreSQL's driver would read the whole result, so there the rows come
 // from a cursor.
@@ -115,7 +97,7 @@ void compare(const QString& engine, const QString& name, Database& db, DevicesMo
     double list = 1e9;
     double own = 1e9;
     for (int i = 0; i < 3; ++i) {
-        list = qMin(list, open(engine, name, model, view, sql));
+        list = qMin(list, openFirstPage(engine, name, model, view, sql));
         own = qMin(own, engineTime(db, sql));
     }
     figure(engine, name + QStringLiteral("_best"), list, "ms");
@@ -144,7 +126,7 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         QCoreApplication::processEvents();
         const double rssBefore = rssMegabytes();
 
-        open(engine, QStringLiteral("open_default"), model, view, FilterFileKind::devices().builtInDefault);
+        openFirstPage(engine, QStringLiteral("open_default"), model, view, FilterFileKind::devices().builtInDefault);
         model.fetchAll(); // the list counts its rows right after the first page
         figure(engine, QStringLiteral("open_default_rows"), model.rowCount(), "rows");
         figure(engine, QStringLiteral("rss_list_open"), rssMegabytes(), "MB");

@@ -3,8 +3,8 @@
 #include "DeviceRecord.h"
 #include "LoanItems.h"
 #include "TestDatabase.h"
+#include "Workstations.h"
 
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -95,34 +95,19 @@ void TestDevicesDb::concurrentLending()
     addDevices(f.db, devices);
     const ConnectionInfo info = f.info();
     int added[2] = {0, 0};
-    QString errors[2];
-    QList<QThread*> threads;
-    for (int w = 0; w < 2; ++w) {
-        threads << QThread::create([&, w] {
-            try {
-                Database db(TestEnv::uniqueDatabaseName(QStringLiteral("w")));
-                db.open(info);
-                for (int device = 1; device <= devices; ++device) {
-                    const LoanItems::Added result = LoanItems::add(db, loans[w], device);
-                    if (result.added)
-                        ++added[w];
-                    else if (result.holdingLoan != loans[1 - w])
-                        errors[w] =
-                            QStringLiteral("device %1 refused naming loan %2").arg(device).arg(result.holdingLoan);
-                }
-            } catch (const DbError& e) {
-                errors[w] = e.message();
-            }
-        });
-    }
-    for (QThread* t : threads)
-        t->start();
-    for (QThread* t : threads) {
-        t->wait();
-        delete t;
-    }
-    QCOMPARE(errors[0], QString());
-    QCOMPARE(errors[1], QString());
+    QString refused[2];
+    const QStringList errors = runWorkstations(2, info, [&](Database& db, int w) {
+        for (int device = 1; device <= devices; ++device) {
+            const LoanItems::Added result = LoanItems::add(db, loans[w], device);
+            if (result.added)
+                ++added[w];
+            else if (result.holdingLoan != loans[1 - w])
+                refused[w] = QStringLiteral("device %1 refused naming loan %2").arg(device).arg(result.holdingLoan);
+        }
+    });
+    QCOMPARE(errors, QStringList(2));
+    QCOMPARE(refused[0], QString());
+    QCOMPARE(refused[1], QString());
     QCOMPARE(added[0] + added[1], devices);
     QCOMPARE(f.db.scalar(QStringLiteral("select count(distinct devicenumber) from loanthings")).toInt(), devices);
     QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from loanthings")).toInt(), devices);
