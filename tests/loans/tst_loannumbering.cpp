@@ -4,9 +4,9 @@
 #include "LoanNumbering.h"
 #include "LoanRecord.h"
 #include "TestDatabase.h"
+#include "Workstations.h"
 
 #include <QSet>
-#include <QThread>
 #include <QtTest>
 
 using Fixture = TestDatabase;
@@ -157,28 +157,11 @@ void TestLoanNumbering::concurrentCreation()
     const ConnectionInfo info = f.info();
     constexpr int perWorker = 15;
     QList<LoanNumbering::NewLoan> results[2];
-    QString errors[2];
-    QList<QThread*> threads;
-    for (int w = 0; w < 2; ++w) {
-        threads << QThread::create([&, w] {
-            try {
-                Database db(TestEnv::uniqueDatabaseName(QStringLiteral("w")));
-                db.open(info);
-                for (int i = 0; i < perWorker; ++i)
-                    results[w] << LoanNumbering::createLoan(db, {QStringLiteral("P"), true}, QString());
-            } catch (const DbError& e) {
-                errors[w] = e.message();
-            }
-        });
-    }
-    for (QThread* t : threads)
-        t->start();
-    for (QThread* t : threads) {
-        t->wait();
-        delete t;
-    }
-    QCOMPARE(errors[0], QString());
-    QCOMPARE(errors[1], QString());
+    const QStringList errors = runWorkstations(2, info, [&](Database& db, int w) {
+        for (int i = 0; i < perWorker; ++i)
+            results[w] << LoanNumbering::createLoan(db, {QStringLiteral("P"), true}, QString());
+    });
+    QCOMPARE(errors, QStringList(2));
     QSet<qint64> ids;
     QSet<int> counters;
     QSet<QString> numbers;

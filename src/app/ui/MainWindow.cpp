@@ -2,12 +2,10 @@
 #include "TextContext.h"
 
 #include "AppInfo.h"
-#include "AppPaths.h"
-#include "Clock.h"
 #include "DataModule.h"
-#include "DayNumber.h"
 #include "ListView.h"
 #include "LoanNumbering.h"
+#include "LogFile.h"
 #include "NumberingPage.h"
 #include "SettingsPages.h"
 #include "SqlPage.h"
@@ -22,7 +20,6 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -164,24 +161,8 @@ void MainWindow::showLog()
 {
     if (m_list->rowCount() == 0)
         return;
-    const QString log = m_list->currentValue(QStringLiteral("loanlog")).toString();
-    // The moment as a day number in the user's number format, without group separators, names the file.
-    const double now = DayNumber::fromDateTime(Clock::instance().now());
-    QLocale locale = Clock::instance().locale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const QString path = AppPaths::tempFolder() + locale.toString(now, 'g', 15) + QStringLiteral(".txt");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_dm.reportError(file.errorString());
-        return;
-    }
-    file.write(log.toUtf8());
-    if (!file.commit()) {
-        m_dm.reportError(file.errorString());
-        return;
-    }
     QString error;
-    if (!m_dm.shell().openFile(path, &error))
+    if (!LogFile::show(m_dm.shell(), m_list->currentValue(QStringLiteral("loanlog")).toString(), &error))
         m_dm.reportError(error);
 }
 

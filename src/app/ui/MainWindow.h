@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+class DevicesWindow;
 class ListFilters;
 class LoansList;
 class ListView;
@@ -60,6 +61,8 @@ public:
 
     // The loan card the loan actions open.
     void setLoanCard(LoanCardDialog* card) { m_card = card; }
+    // The devices register "evidence zařízení" opens.
+    void setDevicesWindow(DevicesWindow* devices) { m_devices = devices; }
     LoanCardDialog::Context loanCardContext() const;
     qint64 currentLoanId() const;
     void positionOn(qint64 id);
@@ -73,6 +76,7 @@ public:
     void showAbout();
     void showLog();
     void showSqlPage();
+    void showDevices();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -114,6 +118,7 @@ private:
     SettingsPages* m_settings = nullptr;
     SqlPage* m_sqlPage = nullptr;
     LoanCardDialog* m_card = nullptr;
+    DevicesWindow* m_devices = nullptr;
     QMenu* m_filtersMenu = nullptr;
     QMenu* m_reportsMenu = nullptr;
     QHash<QString, QAction*> m_actions;

@@ -9,6 +9,7 @@
 
 #include "DataModule.h"
 #include "DatabaseStartup.h"
+#include "DevicesWindow.h"
 #include "LanguageCreatorDialog.h"
 #include "LanguageEditorDialog.h"
 
@@ -98,7 +99,7 @@ void MainWindow::createActions()
         {"podleveciza", "podle zapůjčených věcí", "vyhledavanig", QStyle::SP_FileDialogInfoView, "F4", true,
          &MainWindow::searchByItems},
         {"adresarzapa", "adresář", "modulyg", QStyle::SP_DirHomeIcon, "", false, nullptr},
-        {"zarizenizapa", "evidence zařízení", "modulyg", QStyle::SP_ComputerIcon, "", false, nullptr},
+        {"zarizenizapa", "evidence zařízení", "modulyg", QStyle::SP_ComputerIcon, "", true, &MainWindow::showDevices},
         {"updatea", "aktualizace", "napovedag", NoIcon, "", false, nullptr},
         {"helpa", "nápověda", "napovedag", NoIcon, "", true, &MainWindow::showHelp},
         {"abouta", "O programu", "napovedag", QStyle::SP_MessageBoxInformation, "", true, &MainWindow::showAbout},
@@ -216,6 +217,12 @@ void MainWindow::searchAll()
 void MainWindow::searchByItems()
 {
     m_loans->searchByItems();
+}
+
+void MainWindow::showDevices()
+{
+    if (m_devices)
+        m_devices->showRegister();
 }
 
 void MainWindow::deleteLoan()

@@ -5,7 +5,6 @@
 #include "AppPaths.h"
 #include "DataModule.h"
 #include "DatabaseStartup.h"
-#include "FilterFile.h"
 #include "FolderArchive.h"
 #include "GeneralPage.h"
 #include "GridLayout.h"
@@ -13,6 +12,7 @@
 #include "ListFilters.h"
 #include "ListView.h"
 #include "LoansList.h"
+#include "ReportListMenu.h"
 #include "SelfReplace.h"
 #include "SplashScreen.h"
 #include "UsersPage.h"
@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -74,21 +73,8 @@ bool MainWindow::start(SplashScreen* splash)
 
 void MainWindow::loadReportsMenu()
 {
-    const QString language = m_dm.languageCode();
-    const QString reports = m_dm.globals().reportsFolder;
-    QDir().mkpath(reports + language + QStringLiteral("/reviews"));
-    m_reportsMenu->clear();
-    // A report list has the lines of a filter file: caption;template file.
-    FilterFile list;
-    if (!list.load(reports + language + QStringLiteral("/reviews/lreviews.txt")))
-        return;
-    for (const FilterLine& line : list.lines()) {
-        if (line.isBlank())
-            continue;
-        QAction* item = m_reportsMenu->addAction(line.caption());
-        item->setData(line.statement());
-        item->setEnabled(false); // printing comes with the report engine
-    }
+    ReportListMenu::fill(m_reportsMenu, m_dm.globals().reportsFolder, m_dm.languageCode(),
+                         QStringLiteral("lreviews.txt"));
 }
 
 MainSettings MainWindow::currentSettings() const

@@ -3,6 +3,8 @@
 #include "CaptionApplier.h"
 #include "DataModule.h"
 #include "DesktopShell.h"
+#include "DeviceCardDialog.h"
+#include "DevicesWindow.h"
 #include "LoginDecision.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
@@ -61,17 +63,26 @@ int runWith(DataModule& dm)
 
     MainWindow main(dm);
     LoanCardDialog card(dm, &main);
-    // Ending by the desktop session (SIGTERM) saves an open loan card and closes the main window like the
-    // user would; during the start it ends the start, keeping what was read so far.
-    UnixSignals::closeOnTermination(&main, [&card] { card.endForTermination(); });
+    DevicesWindow devices(dm, &main);
+    DeviceCardDialog deviceCard(dm, &devices);
+    // Ending by the desktop session (SIGTERM) saves an open card, closes the devices window with its settings and
+    // closes the main window like the user would; during the start it ends the start, keeping what was read.
+    UnixSignals::closeOnTermination(&main, [&] {
+        deviceCard.endForTermination();
+        devices.endForTermination();
+        card.endForTermination();
+    });
     if (!main.start(splash.get()))
         return 1;
     std::vector<std::unique_ptr<QDialog>> windows;
-    for (const char* name : {"Form1"})
-        windows.push_back(placeholderWindow(name, &main));
+    devices.setCard(&deviceCard);
+    devices.start();
+    devices.addToolActions(
+        {main.action(QStringLiteral("editlanguagea")), main.action(QStringLiteral("createlanguagea"))});
+    main.setDevicesWindow(&devices);
     main.setLoanCard(&card);
-    for (const char* name :
-         {"prilohyzapujckaf", "devicef", "deviceatf", "importf", "adresarf", "adresaf", "prilohyzakaznikf"})
+    card.setItemsPicker([&devices](const LoanItems::Target& target) { devices.showForLoan(target); });
+    for (const char* name : {"prilohyzapujckaf", "deviceatf", "importf", "adresarf", "adresaf", "prilohyzakaznikf"})
         windows.push_back(placeholderWindow(name, &main));
     splash.reset();
     captions->applyAll();

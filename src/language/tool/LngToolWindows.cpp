@@ -3,6 +3,8 @@
 #include "AppPaths.h"
 #include "ConnectionDialog.h"
 #include "DataModule.h"
+#include "DeviceCardDialog.h"
+#include "DevicesWindow.h"
 #include "LoanCardDialog.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
@@ -14,6 +16,8 @@ QList<ToolWindow> lngToolWindows()
     return {
         {QStringLiteral("zapujckyf"), [](DataModule& dm) { return new MainWindow(dm); }},
         {QStringLiteral("zapujckaf"), [](DataModule& dm) { return new LoanCardDialog(dm); }},
+        {QStringLiteral("Form1"), [](DataModule& dm) { return new DevicesWindow(dm); }},
+        {QStringLiteral("devicef"), [](DataModule& dm) { return new DeviceCardDialog(dm); }},
         {QStringLiteral("loginf"), [](DataModule& dm) { return new LoginDialog(dm); }},
         {QStringLiteral("connectiondialog"), [](DataModule&) { return new ConnectionDialog(AppPaths::udlFile()); }},
     };

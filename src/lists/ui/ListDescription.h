@@ -18,6 +18,9 @@ struct ListDescription
     QString windowName;
     // The column that names a row for the whole program (positioning, deletion, attachments).
     QString keyField = QStringLiteral("id");
+    // Several rows can be selected at once (Ctrl+click, Shift+click); every action but a few works on the
+    // current row.
+    bool multiSelection = false;
     // Widened on a first start so a date with its time fits.
     QStringList dateFields;
     // The list's filter file and where its default statement is kept for the other windows.

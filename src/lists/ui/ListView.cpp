@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 
 VORNIK_TEXT_CONTEXT("ListView")
 
@@ -38,7 +39,8 @@ ListView::ListView(DataModule& dm, QTableView* grid, ListQueryModel* model, List
     GridLayout::keepTitlesWhole(m_grid);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionMode(m_description.multiSelection ? QAbstractItemView::ExtendedSelection
+                                                          : QAbstractItemView::SingleSelection);
     m_grid->setSortingEnabled(false); // a title click rewrites the statement instead
     m_grid->verticalHeader()->setMinimumSectionSize(RowHeight);
     m_grid->verticalHeader()->setDefaultSectionSize(RowHeight);
@@ -142,6 +144,18 @@ QVariant ListView::currentValue(const QString& field) const
 {
     const int row = currentRow();
     return row < 0 ? QVariant() : m_model->value(row, field);
+}
+
+QList<qint64> ListView::selectedKeys() const
+{
+    QList<qint64> keys;
+    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
+    for (const QModelIndex& index : rows)
+        keys << m_model->value(index.row(), m_description.keyField).toLongLong();
+    std::sort(keys.begin(), keys.end());
+    if (keys.isEmpty() && currentRow() >= 0)
+        keys << currentKey();
+    return keys;
 }
 
 bool ListView::positionOn(qint64 key)

@@ -47,6 +47,8 @@ public:
     // The key of the current row; 0 for an empty list.
     qint64 currentKey() const;
     QVariant currentValue(const QString& field) const;
+    // The keys of the selected rows in ascending order; the current row's alone when none is selected.
+    QList<qint64> selectedKeys() const;
     // Makes the row with that key current when the list holds it (reading further rows as needed).
     bool positionOn(qint64 key);
     void setCurrentRow(int row);

@@ -1,6 +1,6 @@
 #include "LoanCardDialog.h"
 
-#include "LoanCardControls.h"
+#include "FieldControls.h"
 #include "LoanFields.h"
 #include "TextContext.h"
 
@@ -98,8 +98,8 @@ void LoanCardDialog::fill(const LoanRecord& loan)
 {
     for (const LoanFields::Field& field : LoanFields::all()) {
         if (*field.control)
-            LoanCardControls::setValue(findChild<QWidget*>(QLatin1String(field.control)),
-                                       LoanRecord::valueOf(loan, QLatin1String(field.name)));
+            FieldControls::setValue(findChild<QWidget*>(QLatin1String(field.control)),
+                                    LoanRecord::valueOf(loan, QLatin1String(field.name)));
     }
     // The number shown follows the numbering rule; the real key is kept beside it.
     cislozapujckyl->setText(LoanNumbering::labelFor(m_context.numbering, loan.id, loan.ownnumber));
@@ -113,7 +113,7 @@ LoanRecord LoanCardDialog::fromControls() const
     for (const LoanFields::Field& field : LoanFields::all()) {
         if (*field.control)
             LoanRecord::setValue(r, QLatin1String(field.name),
-                                 LoanCardControls::value(findChild<QWidget*>(QLatin1String(field.control))));
+                                 FieldControls::value(findChild<QWidget*>(QLatin1String(field.control))));
     }
     return r;
 }
@@ -224,6 +224,73 @@ void LoanCardDialog::openItems(qint64 id)
         else if (name == QLatin1String("description"))
             m_items->setHeaderData(i, Qt::Horizontal, tx("název zapůjčené věci"));
     }
+}
+
+void LoanCardDialog::setItemsPicker(std::function<void(const LoanItems::Target&)> picker)
+{
+    m_itemsPicker = std::move(picker);
+    borrowedthingsb->setEnabled(m_itemsPicker && !readOnly());
+}
+
+namespace {
+
+// The value of a column of the items grid's current row.
+QVariant itemValue(const QSqlQueryModel* items, const QTableView* grid, const char* field)
+{
+    const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+    const int column = items->record().indexOf(QLatin1String(field));
+    return column < 0 || row >= items->rowCount() ? QVariant() : items->record(row).value(column);
+}
+
+} // namespace
+
+void LoanCardDialog::pickItems()
+{
+    if (!m_itemsPicker)
+        return;
+    const qint64 id = loanId();
+    LoanItems::Target target;
+    target.loanId = id;
+    target.loanLabel = cislozapujckyl->text();
+    target.currentDevice = itemValue(m_items, borrowedthingsgrid, "devicenumber").toLongLong();
+    target.changed = [this, id] { openItems(id); };
+    m_itemsPicker(target);
+    openItems(id);
+}
+
+void LoanCardDialog::removeItem()
+{
+    if (m_items->rowCount() == 0 || readOnly())
+        return;
+    const QString question = m_dm.lex(Lexicon::DeleteItemQuestion) + QStringLiteral(" \"") +
+                             itemValue(m_items, borrowedthingsgrid, "description").toString() +
+                             QStringLiteral("\" ? ") + m_dm.lex(Lexicon::Irreversible);
+    if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Warning), question, Dialogs::Icon::Information))
+        return;
+    try {
+        LoanItems::remove(m_dm.db(), itemValue(m_items, borrowedthingsgrid, "id").toLongLong());
+    } catch (const DbError& e) {
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error),
+                             m_dm.lex(Lexicon::DeleteFailed) + QLatin1Char('\n') + e.message());
+    }
+    openItems(loanId());
+}
+
+void LoanCardDialog::removeAllItems()
+{
+    if (m_items->rowCount() == 0 || readOnly())
+        return;
+    const QString question =
+        m_dm.lex(Lexicon::DeleteAllItemsQuestion) + QLatin1Char(' ') + m_dm.lex(Lexicon::Irreversible);
+    if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Warning), question, Dialogs::Icon::Information))
+        return;
+    try {
+        LoanItems::removeAll(m_dm.db(), loanId());
+    } catch (const DbError& e) {
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error),
+                             m_dm.lex(Lexicon::DeleteFailed) + QLatin1Char('\n') + e.message());
+    }
+    openItems(loanId());
 }
 
 void LoanCardDialog::setNumberColour(const QColor& colour)

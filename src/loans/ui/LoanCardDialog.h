@@ -1,10 +1,12 @@
 #pragma once
 
 #include "LoanColours.h"
+#include "LoanItems.h"
 #include "LoanNumbering.h"
 #include "LoanRecord.h"
 
 #include <QDialog>
+#include <functional>
 
 class DayNumberEdit;
 class QComboBox;
@@ -60,6 +62,15 @@ public:
     QMenu* datePopup() const { return m_datePopup; }
     void setDateTarget(DayNumberEdit* edit) { m_target = edit; }
 
+    // Who shows the devices to add to the loan (the devices window); without one the button stays disabled.
+    void setItemsPicker(std::function<void(const LoanItems::Target&)> picker);
+    // "zapůjčené věci": the devices window for this loan, standing on the device of the current item.
+    void pickItems();
+    // The items grid's "vymazat položku" and "vymazat vše".
+    void removeItem();
+    void removeAllItems();
+    QTableView* itemsGrid() const { return borrowedthingsgrid; }
+
     // The customer chosen in the address book.
     void setCustomer(qint64 contactid, const QString& firm);
 
@@ -113,6 +124,7 @@ private:
     DataModule& m_dm;
     Context m_context;
     QSqlQueryModel* m_items;
+    std::function<void(const LoanItems::Target&)> m_itemsPicker;
     QMenu* m_datePopup;
     DayNumberEdit* m_target = nullptr;
     QWidget* m_numberBox;

@@ -5,6 +5,7 @@
 #include "DataModule.h"
 #include "DayNumberEdit.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -137,7 +138,20 @@ void LoanCardDialog::build()
     borrowedthingsgrid->horizontalHeader()->setStretchLastSection(true);
     borrowedthingsb = named<QPushButton>(this, "borrowedthingsb");
     borrowedthingsb->setText(tx("zapůjčené věci"));
-    borrowedthingsb->setEnabled(false); // items come with the devices register
+    borrowedthingsb->setEnabled(false); // until a devices window is there to pick from
+    connect(borrowedthingsb, &QPushButton::clicked, this, &LoanCardDialog::pickItems);
+    // The items grid's pop-up menu.
+    borrowedthingsgrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QAction* removeOne = new QAction(tx("vymazat položku"), borrowedthingsgrid);
+    removeOne->setObjectName(QStringLiteral("vymazatpoloku1"));
+    removeOne->setShortcut(QKeySequence::Delete);
+    removeOne->setShortcutContext(Qt::WidgetShortcut);
+    connect(removeOne, &QAction::triggered, this, &LoanCardDialog::removeItem);
+    QAction* removeAll = new QAction(tx("vymazat vše"), borrowedthingsgrid);
+    removeAll->setObjectName(QStringLiteral("vymazatve1"));
+    connect(removeAll, &QAction::triggered, this, &LoanCardDialog::removeAllItems);
+    borrowedthingsgrid->addAction(removeOne);
+    borrowedthingsgrid->addAction(removeAll);
 
     prilohazaimage = named<QToolButton>(this, "prilohazaimage");
     prilohazaimage->setIcon(style()->standardIcon(QStyle::SP_DirIcon));

@@ -1,15 +1,17 @@
-#include "LoanCardControls.h"
+#include "FieldControls.h"
 
 #include "DayNumberEdit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
-namespace LoanCardControls {
+namespace FieldControls {
 
 void setValue(QWidget* control, const QVariant& value)
 {
@@ -19,6 +21,10 @@ void setValue(QWidget* control, const QVariant& value)
         line->setText(value.toString());
     else if (auto* number = qobject_cast<QDoubleSpinBox*>(control))
         number->setValue(value.toDouble());
+    else if (auto* whole = qobject_cast<QSpinBox*>(control))
+        whole->setValue(int(qBound(qint64(whole->minimum()), value.toLongLong(), qint64(whole->maximum()))));
+    else if (auto* check = qobject_cast<QCheckBox*>(control))
+        check->setChecked(value.toBool());
     else if (auto* combo = qobject_cast<QComboBox*>(control))
         combo->setEditText(value.toString());
     else if (auto* text = qobject_cast<QPlainTextEdit*>(control))
@@ -37,6 +43,10 @@ QVariant value(const QWidget* control)
         return line->text();
     if (const auto* number = qobject_cast<const QDoubleSpinBox*>(control))
         return number->value();
+    if (const auto* whole = qobject_cast<const QSpinBox*>(control))
+        return whole->value();
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return check->isChecked();
     if (const auto* combo = qobject_cast<const QComboBox*>(control))
         return combo->currentText();
     if (const auto* text = qobject_cast<const QPlainTextEdit*>(control))
@@ -48,4 +58,4 @@ QVariant value(const QWidget* control)
     return {};
 }
 
-} // namespace LoanCardControls
+} // namespace FieldControls

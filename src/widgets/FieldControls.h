@@ -4,11 +4,11 @@
 
 class QWidget;
 
-// The loan card shows each field of the loan in a control named in the loan's field table; these read and
+// The cards show each field of their record in a control named in the record's field table; these read and
 // write a control's value whatever kind of control it is.
-namespace LoanCardControls {
+namespace FieldControls {
 
 void setValue(QWidget* control, const QVariant& value);
 QVariant value(const QWidget* control);
 
-} // namespace LoanCardControls
+} // namespace FieldControls

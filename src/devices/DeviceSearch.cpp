@@ -1,0 +1,12 @@
+#include "DeviceSearch.h"
+
+#include "DeviceFields.h"
+
+namespace DeviceSearch {
+
+SearchStatement::Source source(const QStringList& resultColumns)
+{
+    return {QStringLiteral("devices"), resultColumns, DeviceFields::names(), QStringLiteral("devicenumber DESC")};
+}
+
+} // namespace DeviceSearch

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "DeviceSettings.h"
+
+#include <QDialog>
+#include <QHash>
+
+class DataModule;
+class DatePopup;
+class DayNumberEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+// The device card: edits one row of `devices`. The devices list creates a new row before it shows the card for
+// it, so the card only ever updates the row whose number it shows. How its fields look, which are mandatory and
+// which offer earlier values comes from the list's settings each time it is shown.
+class DeviceCardDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // What the card takes from the devices list each time it is shown.
+    struct Context
+    {
+        DeviceSettings settings;
+        quint32 rowColour = 0xFFFFFF; // of the list's current row, for the status shape
+    };
+
+    explicit DeviceCardDialog(DataModule& dm, QWidget* parent = nullptr);
+
+    void setContext(const Context& context) { m_context = context; }
+    const Context& context() const { return m_context; }
+
+    // Inserts a new device and fills the card for it; its number, or 0 when that failed (reported).
+    qint64 newDevice();
+    // Fills the card from a stored device; false when there is none with that number.
+    bool openDevice(qint64 devicenumber);
+    qint64 deviceNumber() const;
+
+    // The mandatory check: false when a mandatory field is empty; the focus is then on the first one.
+    bool checkMandatory();
+    // Writes the card into its row with a new log line; false (reported) when that failed.
+    bool saveDevice();
+    void saveAndClose();
+    // The desktop session is ending: saves the open card as "Ano" to the close question would and closes it.
+    void endForTermination();
+    void removeOwner();
+    void showServiceBook();
+    DatePopup& datePopup() const { return *m_datePopup; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+public slots:
+    void reject() override;
+
+private:
+    void build();
+    QWidget* createControl(const DeviceCardFields::Field& field);
+    void clear();
+    void fill(const QVariantMap& values);
+    QVariantMap values() const;
+    void applyLook();
+    void fillLists();
+    void applyDateRule();
+    void updateStatus();
+    void applyReadOnly();
+    bool readOnly() const;
+    void setShapeColour(quint32 bgr);
+
+    DataModule& m_dm;
+    Context m_context;
+    QHash<QString, QWidget*> m_controls; // by column
+    QHash<QString, QLabel*> m_labels;    // by column
+    QLabel* m_number = nullptr;
+    QFrame* m_shape = nullptr;
+    QToolButton* m_attachments = nullptr;
+    QPushButton* m_owner = nullptr;
+    QToolButton* m_removeOwner = nullptr;
+    QPlainTextEdit* m_log = nullptr;
+    QPushButton* m_save = nullptr;
+    QStatusBar* m_status = nullptr;
+    DatePopup* m_datePopup = nullptr;
+    bool m_placementRestored = false;
+};
