@@ -137,7 +137,7 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         model.setStatement(FilterFileKind::devices().builtInDefault);
         const QStringList words = SearchStatement::words(QStringLiteral("bosch dílna"));
         compare(engine, QStringLiteral("search_two_words"), db, model, view,
-                SearchStatement::allWords(DeviceSearch::source(model.resultFields()), words, db.engine()));
+                SearchStatement::allWords(DeviceSearch::source(model.resultFields()), words, db));
         figure(engine, QStringLiteral("rss_after_search"), rssMegabytes(), "MB");
     }
     db.use(QString());

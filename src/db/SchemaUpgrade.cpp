@@ -54,20 +54,35 @@ void addGetdate(Database& db)
                                "25569 $$"));
 }
 
-// A title click on any column of the loans list reads its first page from an index in that order, whatever the
-// size of the table. The due date and the return date have theirs already (the return date's leads
+// A title click on any column of the loans and devices lists reads its first page from an index in that order,
+// whatever the size of the table. The columns that have one already are left out (the return date's leads
 // loans_returned_dateto).
 void indexSortedColumns(Database& db)
 {
-    static const char* const columns[] = {"datefrom",    "customer",    "things",  "advance", "price", "statusbefore",
-                                          "statusafter", "accessories", "person1", "person2", "note",  "ownnumber"};
-    for (const char* name : columns) {
-        const QString column = QString::fromLatin1(name);
-        if (!db.columnExists(column, QStringLiteral("loans")))
-            continue;
-        const bool text = SearchIndex::kindOf(QStringLiteral("loans"), column) == SearchIndex::Kind::Text;
-        db.exec(QStringLiteral("create index if not exists loans_%1 on loans(%2)")
-                    .arg(column, text ? db.dialect().sortIndexKey(column) : column));
+    struct Sorted
+    {
+        const char* table;
+        QList<const char*> columns;
+    };
+    static const Sorted lists[] = {
+        {"loans",
+         {"datefrom", "customer", "things", "advance", "price", "statusbefore", "statusafter", "accessories", "person1",
+          "person2", "note", "ownnumber"}},
+        {"devices",
+         {"devicename", "devicetype", "invnumber", "serialnumber", "owner", "location", "workroom", "accessory",
+          "evidencedate", "saledate", "setupdate", "warrantydate", "decommission", "category", "intervaldays", "note",
+          "price"}},
+    };
+    for (const Sorted& list : lists) {
+        const QString table = QString::fromLatin1(list.table);
+        for (const char* name : list.columns) {
+            const QString column = QString::fromLatin1(name);
+            if (!db.columnExists(column, table))
+                continue;
+            const bool text = SearchIndex::kindOf(table, column) == SearchIndex::Kind::Text;
+            db.exec(QStringLiteral("create index if not exists %1_%2 on %1(%3)")
+                        .arg(table, column, text ? db.dialect().sortIndexKey(column) : column));
+        }
     }
 }
 

@@ -54,11 +54,10 @@ QStringList texts(ListQueryModel& model, const QString& field)
     return values;
 }
 
-void needsPostgres()
-{
-    if (!TestEnv::engines().contains(QStringLiteral("pg")))
-        QSKIP("needs a PostgreSQL server (VORNIK_TEST_PG)");
-}
+// QSKIP ends only the function it stands in, so it stands in the test itself.
+#define NEEDS_POSTGRES()                                                                                               \
+    if (!TestEnv::engines().contains(QStringLiteral("pg")))                                                            \
+    QSKIP("needs a PostgreSQL server (VORNIK_TEST_PG)")
 
 } // namespace
 
@@ -218,7 +217,7 @@ void TestListQueryModel::anotherConnectionWrites()
 // A long list read in part leaves its session idle, not idle in a transaction.
 void TestListQueryModel::noTransactionLeftOpen()
 {
-    needsPostgres();
+    NEEDS_POSTGRES();
     Fixture f(QStringLiteral("pg"));
     f.loans(300);
     ListQueryModel model(f.db);
@@ -234,7 +233,7 @@ void TestListQueryModel::noTransactionLeftOpen()
 // After the server dropped every session, the list and the program's statements work again at once.
 void TestListQueryModel::reopensDroppedSession()
 {
-    needsPostgres();
+    NEEDS_POSTGRES();
     Fixture f(QStringLiteral("pg"));
     f.loans(300);
     ListQueryModel model(f.db);
