@@ -2,10 +2,11 @@
 // PostgreSQL when VORNIK_TEST_PG names a server). Prints one figure per line: name, value, unit; beside each
 // list figure the engine's own time for the same statement and a line "..._ratio <program/engine>".
 #include "AppPaths.h"
-#include "EngineTimer.h"
+#include "BenchSupport.h"
 #include "Database.h"
 #include "DayNumber.h"
 #include "Dialect.h"
+#include "EngineTimer.h"
 #include "FilterFile.h"
 #include "LoanSearch.h"
 #include "LoansModel.h"
@@ -25,44 +26,11 @@
 
 namespace {
 
-void figure(const QString& engine, const QString& name, double value, const char* unit)
-{
-    std::printf("%s_%s %.1f %s\n", qPrintable(engine), qPrintable(name), value, unit);
-    std::fflush(stdout);
-}
-
-double rssMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-double ms(const QElapsedTimer& timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// Runs a prepared multi-row insert with positional values; throws DbError when it fails.
-void insertRows(QSqlQuery& query, const QVariantList& values)
-{
-    for (const QVariant& v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        throw DbError(DbError::Kind::Statement, query.lastError().text());
-}
-
-QString placeholders(int rows, int columns)
-{
-    QStringList row(columns, QStringLiteral("?"));
-    const QString one = QLatin1Char('(') + row.join(QLatin1Char(',')) + QLatin1Char(')');
-    return QStringList(rows, one).join(QLatin1Char(','));
-}
+using Bench::figure;
+using Bench::insertRows;
+using Bench::ms;
+using Bench::placeholders;
+using Bench::rssMegabytes;
 
 // Loans with Czech customers, items and notes, due within a year either side of today, a third returned.
 void generate(Database& db, int count)
@@ -171,9 +139,9 @@ void jumpToEnd(const QString& engine, const QString& name, Database& db, LoansMo
     const int rows = model.rowCount();
     const double own =
         EngineTimer::firstRows(db.connection(), QStringLiteral("select count(*) from (%1) counted").arg(sql), 1) +
-        EngineTimer::firstRows(db.connection(),
-                               QStringLiteral("select * from (%1) page limit 256 offset %2").arg(sql).arg(qMax(0, rows - 256)),
-                               256);
+        EngineTimer::firstRows(
+            db.connection(),
+            QStringLiteral("select * from (%1) page limit 256 offset %2").arg(sql).arg(qMax(0, rows - 256)), 256);
     ratio(engine, name + QStringLiteral("_count_and_jump"), counted + jumped, own);
     timer.restart();
     press(Qt::Key_Home);

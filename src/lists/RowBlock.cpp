@@ -15,8 +15,9 @@ template <typename T> T readAt(const char* at)
 
 void RowBlock::clear()
 {
-    m_data.clear();
-    m_rowStart.clear();
+    // Keeps the memory: a reader refills the same block again and again.
+    m_data.truncate(0);
+    m_rowStart.resize(0);
 }
 
 void RowBlock::addInteger(qint64 value)
