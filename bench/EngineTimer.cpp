@@ -122,4 +122,20 @@ double allRows(const QSqlDatabase& connection, const QString& sql, qint64* rowCo
     return timer.nsecsElapsed() / 1e6;
 }
 
+double builtInSqlite(const QString& file, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "engine: %s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return -1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    sqliteRows(db, sql, -1);
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    return elapsed;
+}
+
 } // namespace EngineTimer

@@ -13,4 +13,8 @@ double firstRows(const QSqlDatabase& connection, const QString& sql, int rows);
 // Milliseconds to run the statement and read every value of every row; *rowCount gets the number of rows.
 double allRows(const QSqlDatabase& connection, const QString& sql, qint64* rowCount);
 
+// Milliseconds for a statement's rows on a plain connection to an SQLite file: the engine's built-in functions
+// (like() among them), none of the program's.
+double builtInSqlite(const QString& file, const QString& sql);
+
 } // namespace EngineTimer

@@ -10,6 +10,7 @@
 #include "FilterFile.h"
 #include "LoanSearch.h"
 #include "LoansModel.h"
+#include "SqliteDialect.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -201,6 +202,18 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         timer.restart();
         const QString things = LoanSearch::byItemsStatement(db, SearchStatement::words(QStringLiteral("bosch")));
         figure(engine, QStringLiteral("search_things_item_statement"), ms(timer), "ms");
+        if (engine == QLatin1String("sqlite")) {
+            // The program's like() (any alphabet's letter case) beside the engine's own (ASCII letters only), on
+            // the texts of every loan.
+            const QString like = QStringLiteral("select count(*) from loans where customer like '%ák%' escape '!' or "
+                                                "note like '%zápůjčce 5%' escape '!' or things like '%BOSCH%'");
+            const double own = EngineTimer::builtInSqlite(SqliteDialect::fileOf(db.info(), name), like);
+            QList<double> ours;
+            for (int run = 0; run < 3; ++run)
+                ours << EngineTimer::firstRows(db.connection(), like, 1);
+            figure(engine, QStringLiteral("like"), median(ours), "ms");
+            ratio(engine, QStringLiteral("like"), median(ours), own);
+        }
         open(engine, QStringLiteral("search_things"), db, model, view, things);
 
         // What an export or a printout does: every row once, in order.

@@ -15,6 +15,7 @@ struct Step
 {
     int number;
     std::function<void(Database&)> run;
+    bool inTransaction = true; // false for work an engine refuses inside one (it then must be safe to repeat)
 };
 
 // Databases of the first versions differ in which of these columns they have, so the step looks first.
@@ -99,10 +100,23 @@ void indexShownTexts(Database& db)
     }
 }
 
+// Removed attachments give their space back at once, page by page, instead of by rewriting the whole file:
+// the embedded database keeps its free pages apart (a vacuum rewrites an older file once to that end).
+void incrementalVacuum(Database& db)
+{
+    if (db.engine() != ConnectionInfo::Engine::SQLite)
+        return;
+    if (db.scalar(QStringLiteral("pragma auto_vacuum")).toInt() == 2)
+        return;
+    db.exec(QStringLiteral("pragma auto_vacuum=incremental"));
+    db.exec(QStringLiteral("vacuum"));
+}
+
 const QList<Step>& steps()
 {
     static const QList<Step> list = {
-        {1, addLaterLoanColumns}, {2, indexDueDate}, {3, addGetdate}, {4, indexSortedColumns}, {5, indexShownTexts},
+        {1, addLaterLoanColumns}, {2, indexDueDate},    {3, addGetdate},
+        {4, indexSortedColumns},  {5, indexShownTexts}, {6, incrementalVacuum, false},
     };
     return list;
 }
@@ -135,8 +149,11 @@ void upgrade(Database& db)
     for (const Step& step : steps()) {
         if (step.number <= from)
             continue;
+        if (!step.inTransaction)
+            step.run(db);
         Transaction transaction(db);
-        step.run(db);
+        if (step.inTransaction)
+            step.run(db);
         db.exec(QStringLiteral("update schemaversion set version=:pversion"),
                 {{QStringLiteral("pversion"), step.number}});
         transaction.commit();

@@ -1,4 +1,5 @@
 #include "RowReader.h"
+#include "NativeHandle.h"
 #include "TextContext.h"
 
 #include <QSqlDriver>
@@ -14,19 +15,6 @@ namespace {
 QString notOpen()
 {
     return tx("Spojení s databází není otevřené.");
-}
-
-// The driver's connection handle; the type names are those the Qt drivers declare ("pg_conn*" is PGconn's).
-template <typename Handle>
-Handle* nativeHandle(const QSqlDatabase& session, std::initializer_list<const char*> typeNames)
-{
-    if (!session.isOpen() || !session.driver())
-        return nullptr;
-    const QVariant v = session.driver()->handle();
-    if (!v.isValid() || std::none_of(typeNames.begin(), typeNames.end(),
-                                     [&v](const char* name) { return qstrcmp(v.typeName(), name) == 0; }))
-        return nullptr;
-    return *static_cast<Handle* const*>(v.constData());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -115,6 +115,8 @@ void TestDatabaseLayer::upgradeOldLoans()
     QFETCH(QString, engine);
     Fixture f(engine);
     QCOMPARE(SchemaUpgrade::version(f.db), SchemaUpgrade::latestVersion()); // a new database is complete
+    if (engine == QLatin1String("sqlite")) // removed attachments give their pages back without a full vacuum
+        QCOMPARE(f.column(QStringLiteral("pragma auto_vacuum")), QStringList{QStringLiteral("2")});
     // A database from before the numbered steps: an old loans table without the four later columns, with
     // rows in it, and (on the server) without getdate().
     f.db.exec(QStringLiteral("drop table schemaversion"));

@@ -13,9 +13,15 @@ public:
     QStringList started;                        // program + arguments, one text each
     QStringList edited;                         // files given to the text editor
     std::function<void(const QString&)> onEdit; // what "the user" does in the editor
+    std::function<void(const QString&)> onOpen; // what "the user" does in the program a file opens in
     bool succeed = true;
 
-    bool openFile(const QString& path, QString* error) override { return record(opened, path, error); }
+    bool openFile(const QString& path, QString* error) override
+    {
+        if (onOpen && succeed)
+            onOpen(path);
+        return record(opened, path, error);
+    }
     bool startProgram(const QString& program, const QStringList& arguments, bool, QString* error) override
     {
         return record(started, (QStringList{program} + arguments).join(QLatin1Char(' ')), error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ExtraSettings.h"
 #include "LoanCardDialog.h"
 #include "LoanColours.h"
@@ -63,6 +65,8 @@ public:
     void setLoanCard(LoanCardDialog* card) { m_card = card; }
     // The devices register "evidence zařízení" opens.
     void setDevicesWindow(DevicesWindow* devices) { m_devices = devices; }
+    // What "přílohy" does with the current loan's key.
+    void setAttachmentsOpener(std::function<void(qint64 loan)> open);
     LoanCardDialog::Context loanCardContext() const;
     qint64 currentLoanId() const;
     void positionOn(qint64 id);
@@ -71,6 +75,7 @@ public:
     void editLanguage(const QString& language);
     void newLoan();
     void openLoan();
+    void showAttachments();
     void setOwnCounter(int value);
     void editOwnNumber();
     void showAbout();
@@ -113,6 +118,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_statusPanel = nullptr;
     LoansList* m_loans = nullptr;
+    std::function<void(qint64)> m_openAttachments;
     ListView* m_list = nullptr;
     ListFilters* m_filters = nullptr;
     SettingsPages* m_settings = nullptr;

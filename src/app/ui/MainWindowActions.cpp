@@ -81,7 +81,7 @@ void MainWindow::createActions()
         {"zaptrvaleodstranita", "trvale odstranit zápůjčku", "zapujckyg", NoIcon, "", true, &MainWindow::deleteLoan},
         {"exportcsvza", "csv", "exportg", NoIcon, "", false, nullptr},
         {"exportxmlza", "xml", "exportg", NoIcon, "", false, nullptr},
-        {"zapprilohya", "přílohy", "zapujckyg", QStyle::SP_DirIcon, "", false, nullptr},
+        {"zapprilohya", "přílohy", "zapujckyg", QStyle::SP_DirIcon, "", false, &MainWindow::showAttachments},
         {"konecza", "zavřít", "zapujckyg", QStyle::SP_DialogCloseButton, "", true, &MainWindow::closeWindow},
         {"upravitfiltryza", "upravit, přidat filtry", "nastrojeg", NoIcon, "", true, &MainWindow::editFilters},
         {"upravitsestavyza", "upravit, přidat tiskové sestavy", "nastrojeg", QStyle::SP_FileDialogDetailedView, "",

@@ -59,6 +59,20 @@ void MainWindow::openLoan()
     afterCard(id);
 }
 
+void MainWindow::setAttachmentsOpener(std::function<void(qint64)> open)
+{
+    m_openAttachments = std::move(open);
+    action(QStringLiteral("zapprilohya"))->setEnabled(bool(m_openAttachments));
+}
+
+void MainWindow::showAttachments()
+{
+    if (!m_openAttachments || m_list->rowCount() == 0)
+        return;
+    m_openAttachments(m_list->currentKey());
+    m_list->updateRowStatus();
+}
+
 void MainWindow::afterCard(qint64 id)
 {
     refreshLoans();

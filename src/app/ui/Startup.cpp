@@ -1,10 +1,15 @@
 #include "Startup.h"
 
+#include "AttachmentsWindow.h"
+
 #include "CaptionApplier.h"
 #include "DataModule.h"
 #include "DesktopShell.h"
 #include "DeviceCardDialog.h"
+#include "DevicesList.h"
 #include "DevicesWindow.h"
+#include "ListView.h"
+#include "LoansList.h"
 #include "LoginDecision.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
@@ -20,6 +25,22 @@
 #include <vector>
 
 namespace {
+
+// The attachments windows open from the lists and cards of their kind and filter those lists.
+void connectAttachments(AttachmentsWindow& loanAttachments, MainWindow& main, LoanCardDialog& card,
+                        AttachmentsWindow& deviceAttachments, DevicesWindow& devices, DeviceCardDialog& deviceCard)
+{
+    const auto showLoan = [&loanAttachments](qint64 id) { loanAttachments.showFor(id, QString::number(id)); };
+    main.setAttachmentsOpener(showLoan);
+    card.setAttachmentsOpener(showLoan);
+    loanAttachments.setParentListOpener([&main](const QString& sql) { main.loansList().view().open(sql); });
+    const auto showDevice = [&deviceAttachments](qint64 number) {
+        deviceAttachments.showFor(number, QString::number(number));
+    };
+    devices.setAttachmentsOpener(showDevice);
+    deviceCard.setAttachmentsOpener(showDevice);
+    deviceAttachments.setParentListOpener([&devices](const QString& sql) { devices.list().view().open(sql); });
+}
 
 // Windows that later versions fill; they exist from the start under their names, as every window does.
 std::unique_ptr<QDialog> placeholderWindow(const char* name, QWidget* parent)
@@ -82,7 +103,10 @@ int runWith(DataModule& dm)
     main.setDevicesWindow(&devices);
     main.setLoanCard(&card);
     card.setItemsPicker([&devices](const LoanItems::Target& target) { devices.showForLoan(target); });
-    for (const char* name : {"prilohyzapujckaf", "deviceatf", "importf", "adresarf", "adresaf", "prilohyzakaznikf"})
+    AttachmentsWindow loanAttachments(dm, AttachmentKind::loans(), &main);
+    AttachmentsWindow deviceAttachments(dm, AttachmentKind::devices(), &devices);
+    connectAttachments(loanAttachments, main, card, deviceAttachments, devices, deviceCard);
+    for (const char* name : {"importf", "adresarf", "adresaf", "prilohyzakaznikf"})
         windows.push_back(placeholderWindow(name, &main));
     splash.reset();
     captions->applyAll();

@@ -92,18 +92,16 @@ qint64 DeviceCardDialog::newDevice()
                                 std::floor(now) + settings.defaultintervaldaysspine);
     }
     FieldControls::setValue(m_controls.value(QStringLiteral("evidencedate")), std::floor(now));
-    m_attachments->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+    updateAttachmentsIcon();
     return number;
 }
 
 bool DeviceCardDialog::openDevice(qint64 devicenumber)
 {
     DeviceRecord record;
-    bool attachments = false;
     try {
         if (!DeviceRecord::load(m_dm.db(), devicenumber, &record))
             return false;
-        attachments = DeviceRegister::hasAttachments(m_dm.db(), devicenumber);
     } catch (const DbError& e) {
         m_dm.reportError(e.message());
         return false;
@@ -112,7 +110,7 @@ bool DeviceCardDialog::openDevice(qint64 devicenumber)
     fill(record.values);
     m_number->setText(QString::number(devicenumber));
     setShapeColour(m_context.rowColour);
-    m_attachments->setIcon(style()->standardIcon(attachments ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
+    updateAttachmentsIcon();
     return true;
 }
 
@@ -308,4 +306,28 @@ void DeviceCardDialog::setShapeColour(quint32 bgr)
     QPalette palette = m_shape->palette();
     palette.setColor(QPalette::Window, LoanColours::toColor(bgr));
     m_shape->setPalette(palette);
+}
+
+void DeviceCardDialog::setAttachmentsOpener(std::function<void(qint64)> open)
+{
+    m_openAttachments = std::move(open);
+    connect(m_attachments, &QToolButton::clicked, this, [this] {
+        const qint64 number = m_number->text().toLongLong();
+        if (m_openAttachments && number > 0) {
+            m_openAttachments(number);
+            updateAttachmentsIcon();
+        }
+    });
+}
+
+void DeviceCardDialog::updateAttachmentsIcon()
+{
+    const qint64 number = m_number->text().toLongLong();
+    m_attachments->setEnabled(m_openAttachments && number > 0);
+    bool attachments = false;
+    try {
+        attachments = number > 0 && DeviceRegister::hasAttachments(m_dm.db(), number);
+    } catch (const DbError&) {
+    }
+    m_attachments->setIcon(style()->standardIcon(attachments ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
 }

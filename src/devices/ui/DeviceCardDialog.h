@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "DeviceSettings.h"
 
 #include <QDialog>
@@ -31,6 +33,8 @@ public:
     };
 
     explicit DeviceCardDialog(DataModule& dm, QWidget* parent = nullptr);
+    // What the attachments picture does with the card's device.
+    void setAttachmentsOpener(std::function<void(qint64 device)> open);
 
     void setContext(const Context& context) { m_context = context; }
     const Context& context() const { return m_context; }
@@ -86,4 +90,6 @@ private:
     QStatusBar* m_status = nullptr;
     DatePopup* m_datePopup = nullptr;
     bool m_placementRestored = false;
+    std::function<void(qint64)> m_openAttachments;
+    void updateAttachmentsIcon();
 };

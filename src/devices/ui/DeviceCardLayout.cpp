@@ -113,7 +113,7 @@ void DeviceCardDialog::build()
     m_attachments = named<QToolButton>(page, QStringLiteral("prilohaimage"));
     m_attachments->setAccessibleName(tx("přílohy k zařízení"));
     m_attachments->setToolTip(tx("přílohy k zařízení"));
-    m_attachments->setEnabled(false); // attachments come with a later version
+    m_attachments->setEnabled(false); // until the card has a device and the attachments window is there
     auto* top = new QHBoxLayout;
     top->addWidget(m_shape);
     top->addStretch(1);

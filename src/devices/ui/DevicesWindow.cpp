@@ -116,8 +116,8 @@ void DevicesWindow::createActions()
          QStyle::SP_BrowserReload, "", true, &DevicesWindow::restoreDefaultFilter, false},
         {"obnovitaktfiltra", QT_TRANSLATE_NOOP("DevicesWindow", "obnovit aktuální filtr"), "zarizenig", NoIcon, "F5",
          true, &DevicesWindow::refreshFilter, false},
-        {"prilohya", QT_TRANSLATE_NOOP("DevicesWindow", "přílohy k zařízení"), "zarizenig", NoIcon, "", false, nullptr,
-         false},
+        {"prilohya", QT_TRANSLATE_NOOP("DevicesWindow", "přílohy k zařízení"), "zarizenig", NoIcon, "", false,
+         &DevicesWindow::showAttachments, false},
         {"ezexportcsv", QT_TRANSLATE_NOOP("DevicesWindow", "csv"), "exportg", NoIcon, "", false, nullptr, false},
         {"ezexportxmla", QT_TRANSLATE_NOOP("DevicesWindow", "xml"), "exportg", NoIcon, "", false, nullptr, false},
         {"importcsva", QT_TRANSLATE_NOOP("DevicesWindow", "csv"), "importg", NoIcon, "", false, nullptr, false},
@@ -452,4 +452,19 @@ void DevicesWindow::showLog()
     } catch (const DbError& e) {
         m_dm.reportError(e.message());
     }
+}
+
+void DevicesWindow::setAttachmentsOpener(std::function<void(qint64)> open)
+{
+    m_openAttachments = std::move(open);
+    action(QStringLiteral("prilohya"))->setEnabled(bool(m_openAttachments));
+}
+
+void DevicesWindow::showAttachments()
+{
+    ListView& view = m_list->view();
+    if (!m_openAttachments || view.rowCount() == 0)
+        return;
+    m_openAttachments(view.currentKey());
+    view.updateRowStatus();
 }

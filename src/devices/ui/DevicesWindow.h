@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "DeviceSettings.h"
 #include "LoanItems.h"
 
@@ -29,6 +31,8 @@ public:
     // The creation step once the session has started: settings from vornik.ini, the filter file and the list.
     void start();
     void setCard(DeviceCardDialog* card) { m_card = card; }
+    // What "přílohy k zařízení" does with the current device's number.
+    void setAttachmentsOpener(std::function<void(qint64 device)> open);
     // Further actions in the "nástroje" menu (the language editor and creator of the main window).
     void addToolActions(const QList<QAction*>& actions);
 
@@ -57,6 +61,7 @@ public:
     void editFilters();
     void searchAll();
     void showLog();
+    void showAttachments();
     void closeWindow();
 
 protected:
@@ -89,4 +94,5 @@ private:
     LoanItems::Target m_target;
     bool m_started = false;
     bool m_layoutRestored = false;
+    std::function<void(qint64)> m_openAttachments;
 };

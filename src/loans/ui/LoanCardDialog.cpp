@@ -2,6 +2,7 @@
 
 #include "FieldControls.h"
 #include "LoanFields.h"
+#include "LoanStatus.h"
 #include "TextContext.h"
 
 #include "Clock.h"
@@ -207,10 +208,31 @@ void LoanCardDialog::updateStatus()
         zapujckasb->showMessage(*text);
 }
 
+void LoanCardDialog::showAttachments()
+{
+    if (m_openAttachments && loanId() > 0) {
+        m_openAttachments(loanId());
+        updateAttachmentsIcon();
+    }
+}
+
+void LoanCardDialog::updateAttachmentsIcon()
+{
+    const qint64 id = loanId();
+    prilohazaimage->setEnabled(m_openAttachments && id > 0);
+    bool attachments = false;
+    try {
+        attachments = id > 0 && hasAttachments(m_dm.db(), id);
+    } catch (const DbError&) {
+    }
+    prilohazaimage->setIcon(style()->standardIcon(attachments ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
+}
+
 void LoanCardDialog::openItems(qint64 id)
 {
     if (!m_dm.db().isOpen())
         return;
+    updateAttachmentsIcon();
     m_items->setQuery(QStringLiteral("select * from loanthings where borrowedid=%1 order by id").arg(id),
                       m_dm.db().connection());
     if (m_items->lastError().isValid())

@@ -46,6 +46,8 @@ public:
     qint64 newLoan();
     // Fills the card from a stored loan; false when it does not exist.
     bool openLoan(qint64 id);
+    // What the attachments icon does with the card's loan.
+    void setAttachmentsOpener(std::function<void(qint64 loan)> open) { m_openAttachments = std::move(open); }
     qint64 loanId() const;
 
     // Writes the card into its row; false (reported) when that failed.
@@ -89,6 +91,8 @@ private:
     void applyDateRule();
     void updateStatus();
     void openItems(qint64 id);
+    void showAttachments();
+    void updateAttachmentsIcon();
     void setNumberColour(const QColor& colour);
     void applyReadOnly();
     bool readOnly() const;
@@ -116,6 +120,7 @@ private:
     QTableView* borrowedthingsgrid;
     QPushButton* borrowedthingsb;
     QToolButton* prilohazaimage;
+    std::function<void(qint64)> m_openAttachments;
     QPushButton* zaplistb;
     QPushButton* zapprotokol;
     QPushButton* ulozitazavritzb;

@@ -157,7 +157,8 @@ void LoanCardDialog::build()
     prilohazaimage->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
     prilohazaimage->setToolTip(tx("přílohy k zápůjčce"));
     prilohazaimage->setAccessibleName(tx("přílohy k zápůjčce"));
-    prilohazaimage->setEnabled(false);
+    prilohazaimage->setEnabled(false); // until the card has a loan and the attachments window is there
+    connect(prilohazaimage, &QToolButton::clicked, this, &LoanCardDialog::showAttachments);
     zaplistb = named<QPushButton>(this, "zaplistb");
     zaplistb->setText(tx("zápůjční list"));
     zaplistb->setEnabled(false);
