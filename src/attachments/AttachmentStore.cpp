@@ -209,7 +209,7 @@ void replace(Database& db, const AttachmentKind& kind, qint64 id, const QString&
 
 QByteArray read(Database& db, const AttachmentKind& kind, qint64 id, QIODevice& out)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     auto write = [&](const char* data, qint64 size) {
         if (out.write(data, size) != size)
             failWith(tx("Přílohu nelze zapsat: %1").arg(out.errorString()));
@@ -307,7 +307,7 @@ QByteArray hashOfFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     if (!hash.addData(&file))
         return {};
     return hash.result();

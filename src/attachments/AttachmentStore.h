@@ -30,7 +30,7 @@ bool hasAny(Database& db, const AttachmentKind& kind, qint64 parent);
 qint64 add(Database& db, const AttachmentKind& kind, qint64 parent, const QString& path);
 // Replaces the stored bytes with the file's.
 void replace(Database& db, const AttachmentKind& kind, qint64 id, const QString& path);
-// Writes the stored bytes to the device; returns their SHA-256.
+// Writes the stored bytes to the device; returns their BLAKE2b digest.
 QByteArray read(Database& db, const AttachmentKind& kind, qint64 id, QIODevice& out);
 // The stored file name, empty when the attachment is gone.
 QString fileName(Database& db, const AttachmentKind& kind, qint64 id);
@@ -42,7 +42,7 @@ void removeAll(Database& db, const AttachmentKind& kind, qint64 parent);
 // The parents that hold an attachment of that name (any attachment for an empty name), each once.
 QList<qint64> parentsHolding(Database& db, const AttachmentKind& kind, const QString& fileName);
 
-// The SHA-256 of a file's bytes; empty when it cannot be read.
+// The BLAKE2b digest of a file's bytes; empty when it cannot be read.
 QByteArray hashOfFile(const QString& path);
 
 } // namespace AttachmentStore
