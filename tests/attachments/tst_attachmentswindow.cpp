@@ -114,6 +114,8 @@ void TestAttachmentsWindow::addOpenAndStoreEdits()
         env.item("pidatplohu1")->trigger();
         QCOMPARE(env.grid()->model()->rowCount(), 1);
         QCOMPARE(env.grid()->currentIndex().data().toString(), QStringLiteral("smlouva.txt"));
+        if (qEnvironmentVariableIsSet("VORNIK_SCREENSHOTS"))
+            env.attachments->grab().save(qEnvironmentVariable("VORNIK_SCREENSHOTS") + QStringLiteral("/attachments.png"));
 
         env.shell->onOpen = [&copy](const QString& path) {
             copy = path;
