@@ -156,9 +156,15 @@ QString allWords(const Source& source, const QStringList& words, Engine engine, 
 QString allWords(const Source& source, const QStringList& words, Database& db)
 {
     const SearchIndex::Table* table = SearchIndex::find(source.table);
-    if (!table || words.isEmpty() || !SearchIndex::exists(db, *table))
-        return allWords(source, words, db.engine(), Use::Scan);
-    return allWords(source, words, db.engine(), findsManyRows(db, *table, words) ? Use::IndexInOrder : Use::Index);
+    Use use = Use::Scan;
+    try {
+        if (table && !words.isEmpty() && SearchIndex::exists(db, *table))
+            use = findsManyRows(db, *table, words) ? Use::IndexInOrder : Use::Index;
+    } catch (const DbError&) {
+        // The way is only a choice of speed: a failed look at the index leaves the scan, which finds the same
+        // rows (and reports a lost connection itself when it runs).
+    }
+    return allWords(source, words, db.engine(), use);
 }
 
 QString keysIn(const QString& table, const QString& keyColumn, const QList<qint64>& keys)
