@@ -11,8 +11,7 @@ namespace EngineTimer {
 
 namespace {
 
-template <typename Handle>
-Handle* handleOf(const QSqlDatabase& connection)
+template <typename Handle> Handle* handleOf(const QSqlDatabase& connection)
 {
     const QVariant v = connection.driver()->handle();
     return *static_cast<Handle* const*>(v.constData());

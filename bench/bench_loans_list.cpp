@@ -2,10 +2,10 @@
 // PostgreSQL when VORNIK_TEST_PG names a server). Prints one figure per line: name, value, unit; beside each
 // list figure the engine's own time for the same statement and a line "..._ratio <program/engine>".
 #include "AppPaths.h"
-#include "EngineTimer.h"
 #include "Database.h"
 #include "DayNumber.h"
 #include "Dialect.h"
+#include "EngineTimer.h"
 #include "FilterFile.h"
 #include "LoanSearch.h"
 #include "LoansModel.h"
@@ -171,9 +171,9 @@ void jumpToEnd(const QString& engine, const QString& name, Database& db, LoansMo
     const int rows = model.rowCount();
     const double own =
         EngineTimer::firstRows(db.connection(), QStringLiteral("select count(*) from (%1) counted").arg(sql), 1) +
-        EngineTimer::firstRows(db.connection(),
-                               QStringLiteral("select * from (%1) page limit 256 offset %2").arg(sql).arg(qMax(0, rows - 256)),
-                               256);
+        EngineTimer::firstRows(
+            db.connection(),
+            QStringLiteral("select * from (%1) page limit 256 offset %2").arg(sql).arg(qMax(0, rows - 256)), 256);
     ratio(engine, name + QStringLiteral("_count_and_jump"), counted + jumped, own);
     timer.restart();
     press(Qt::Key_Home);

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 
 class DevicesWindow;
 class ListFilters;
@@ -63,6 +64,8 @@ public:
     void setLoanCard(LoanCardDialog* card) { m_card = card; }
     // The devices register "evidence zařízení" opens.
     void setDevicesWindow(DevicesWindow* devices) { m_devices = devices; }
+    // Who shows the address book for "adresář" (caller "zapujckyf").
+    void setAddressBookOpener(std::function<void()> opener);
     LoanCardDialog::Context loanCardContext() const;
     qint64 currentLoanId() const;
     void positionOn(qint64 id);
@@ -77,6 +80,7 @@ public:
     void showLog();
     void showSqlPage();
     void showDevices();
+    void showAddressBook();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,6 +123,7 @@ private:
     SqlPage* m_sqlPage = nullptr;
     LoanCardDialog* m_card = nullptr;
     DevicesWindow* m_devices = nullptr;
+    std::function<void()> m_addressBookOpener;
     QMenu* m_filtersMenu = nullptr;
     QMenu* m_reportsMenu = nullptr;
     QHash<QString, QAction*> m_actions;

@@ -1,6 +1,9 @@
 #include "Startup.h"
 
+#include "AddressBookWindow.h"
+#include "AddressBookWiring.h"
 #include "CaptionApplier.h"
+#include "ContactCardDialog.h"
 #include "DataModule.h"
 #include "DesktopShell.h"
 #include "DeviceCardDialog.h"
@@ -65,9 +68,13 @@ int runWith(DataModule& dm)
     LoanCardDialog card(dm, &main);
     DevicesWindow devices(dm, &main);
     DeviceCardDialog deviceCard(dm, &devices);
+    AddressBookWindow addressBook(dm, &main);
+    ContactCardDialog contactCard(dm, &addressBook);
     // Ending by the desktop session (SIGTERM) saves an open card, closes the devices window with its settings and
     // closes the main window like the user would; during the start it ends the start, keeping what was read.
     UnixSignals::closeOnTermination(&main, [&] {
+        contactCard.endForTermination();
+        addressBook.endForTermination();
         deviceCard.endForTermination();
         devices.endForTermination();
         card.endForTermination();
@@ -82,7 +89,10 @@ int runWith(DataModule& dm)
     main.setDevicesWindow(&devices);
     main.setLoanCard(&card);
     card.setItemsPicker([&devices](const LoanItems::Target& target) { devices.showForLoan(target); });
-    for (const char* name : {"prilohyzapujckaf", "deviceatf", "importf", "adresarf", "adresaf", "prilohyzakaznikf"})
+    addressBook.setCard(&contactCard);
+    addressBook.start();
+    AddressBookWiring::connectOpeners(addressBook, main, card, devices, deviceCard);
+    for (const char* name : {"prilohyzapujckaf", "deviceatf", "importf", "prilohyzakaznikf"})
         windows.push_back(placeholderWindow(name, &main));
     splash.reset();
     captions->applyAll();

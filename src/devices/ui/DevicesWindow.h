@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 
 class DataModule;
 class DeviceCardDialog;
@@ -29,6 +30,8 @@ public:
     // The creation step once the session has started: settings from vornik.ini, the filter file and the list.
     void start();
     void setCard(DeviceCardDialog* card) { m_card = card; }
+    // Who shows the address book for "moduly → adresář" (caller "Form1").
+    void setAddressBookOpener(std::function<void()> opener);
     // Further actions in the "nástroje" menu (the language editor and creator of the main window).
     void addToolActions(const QList<QAction*>& actions);
 
@@ -58,6 +61,7 @@ public:
     void searchAll();
     void showLog();
     void closeWindow();
+    void showAddressBook();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +91,7 @@ private:
     QMenu* m_reportsMenu = nullptr;
     QHash<QString, QAction*> m_actions;
     LoanItems::Target m_target;
+    std::function<void()> m_addressBookOpener;
     bool m_started = false;
     bool m_layoutRestored = false;
 };
