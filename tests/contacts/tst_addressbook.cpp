@@ -376,6 +376,8 @@ void TestAddressBook::deleteAndExport()
         env.dialogs->files.enqueue(path);
         env.act("exportadrcsv")->trigger();
         QFile csv(path + QStringLiteral(".csv"));
+        if (qEnvironmentVariableIsSet("VORNIK_SCREENSHOTS"))
+            csv.copy(qEnvironmentVariable("VORNIK_SCREENSHOTS") + QStringLiteral("/adresy.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = csv.readAll().split('\n');
         QVERIFY(lines[0].startsWith("\xEF\xBB\xBF"

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -237,14 +238,41 @@ void AddressBookWindow::createActions()
     showReachable(false, false);
 }
 
+namespace {
+
+// The state icons: the sign on green when the contact can be reached that way, on grey with a stroke when not.
+QIcon stateIcon(const QString& sign, bool usable)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(usable ? QColor(0x2e, 0x7d, 0x32) : QColor(0x9e, 0x9e, 0x9e));
+    painter.drawRoundedRect(QRectF(1, 4, 30, 24), 5, 5);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(sign.size() > 1 ? 11 : 18);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(1, 4, 30, 24), Qt::AlignCenter, sign);
+    if (!usable) {
+        painter.setPen(QPen(QColor(0xc6, 0x28, 0x28), 3));
+        painter.drawLine(QPointF(4, 28), QPointF(28, 4));
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
 void AddressBookWindow::showReachable(bool email, bool number)
 {
     QAction* mail = action(QStringLiteral("emailadra"));
-    mail->setIcon(style()->standardIcon(email ? QStyle::SP_DialogYesButton : QStyle::SP_DialogNoButton));
+    mail->setIcon(stateIcon(QStringLiteral("@"), email));
     mail->setProperty("usable", email);
     mail->setToolTip(email ? tx("email: adresa je použitelná") : tx("email: adresa není použitelná"));
     QAction* sms = action(QStringLiteral("smsadra"));
-    sms->setIcon(style()->standardIcon(number ? QStyle::SP_DialogYesButton : QStyle::SP_DialogNoButton));
+    sms->setIcon(stateIcon(QStringLiteral("SMS"), number));
     sms->setProperty("usable", number);
     sms->setToolTip(number ? tx("sms: číslo je použitelné") : tx("sms: číslo není použitelné"));
     sms->setEnabled(number);
