@@ -1,9 +1,8 @@
 #include "ContactRecord.h"
 
+#include "ColumnTable.h"
 #include "ContactFields.h"
 #include "Database.h"
-
-#include <QSqlRecord>
 
 namespace {
 
@@ -33,15 +32,8 @@ bool ContactRecord::load(Database& db, qint64 contactid, ContactRecord* record)
     QSqlQuery q = db.exec(QStringLiteral("select * from contacts where contactid=:pcontactid"), idParam(contactid));
     if (!q.next())
         return false;
-    ContactRecord r;
-    r.contactid = contactid;
-    const QSqlRecord fields = q.record();
-    for (const ContactFields::Column& column : ContactFields::all()) {
-        const int index = fields.indexOf(QLatin1String(column.name));
-        const QVariant raw = index < 0 ? QVariant() : q.value(index);
-        r.values.insert(QLatin1String(column.name), ContactFields::normalized(column.kind, raw));
-    }
-    *record = r;
+    record->contactid = contactid;
+    record->values = ColumnTable::rowValues(q, ContactFields::all(), &ContactFields::normalized);
     return true;
 }
 

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // What a list's table of columns answers, written once for every table whose rows have a name, a title
 // (translated in the table's context, empty for none) and whether the grid shows the column by default.
@@ -46,6 +49,20 @@ template <class Column> QString title(const QList<Column>& columns, const char* 
     if (!column || !*column->title)
         return field;
     return QCoreApplication::translate(context, column->title);
+}
+
+// The current row of a query by column name, every column of the table present: each value made what a card
+// holds by normalized(column.kind, value), a column the row lacks as if it were NULL.
+template <class Column, class Normalized>
+QVariantMap rowValues(const QSqlQuery& query, const QList<Column>& columns, Normalized normalized)
+{
+    QVariantMap values;
+    const QSqlRecord fields = query.record();
+    for (const Column& column : columns) {
+        const int index = fields.indexOf(QLatin1String(column.name));
+        values.insert(QLatin1String(column.name), normalized(column.kind, index < 0 ? QVariant() : query.value(index)));
+    }
+    return values;
 }
 
 } // namespace ColumnTable

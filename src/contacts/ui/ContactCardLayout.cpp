@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <span>
 
 VORNIK_TEXT_CONTEXT("ContactCard")
 
@@ -95,29 +96,25 @@ void ContactCardDialog::build()
     m_number->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     grid->addWidget(buddyLabel(this, QStringLiteral("evidencnicislol"), tx("evidenční číslo:"), m_number), 0, 0);
     grid->addWidget(m_number, 0, 1);
-    int row = 1;
     QList<QWidget*> order;
-    for (const Row& r : left) {
-        QLineEdit* edit = lineEdit(r.column, r.control);
-        grid->addWidget(buddyLabel(this, QLatin1String(r.control) + QLatin1Char('l'),
-                                   QCoreApplication::translate("ContactCard", r.caption), edit),
-                        row, 0);
-        grid->addWidget(edit, row++, 1);
-        order << edit;
-    }
+    // A column of labelled inputs from the row on; the row after the last.
+    auto addEdits = [&](std::span<const Row> rows, int row, int column) {
+        for (const Row& r : rows) {
+            QLineEdit* edit = lineEdit(r.column, r.control);
+            grid->addWidget(buddyLabel(this, QLatin1String(r.control) + QLatin1Char('l'),
+                                       QCoreApplication::translate("ContactCard", r.caption), edit),
+                            row, column);
+            grid->addWidget(edit, row++, column + 1);
+            order << edit;
+        }
+        return row;
+    };
+    const int belowLeft = addEdits(left, 1, 0);
     m_blacklist = new QCheckBox(tx("černá &listina"), this);
     m_blacklist->setObjectName(QStringLiteral("blacklistchb"));
-    grid->addWidget(m_blacklist, row++, 1);
+    grid->addWidget(m_blacklist, belowLeft, 1);
     order << m_blacklist;
-    row = 0;
-    for (const Row& r : right) {
-        QLineEdit* edit = lineEdit(r.column, r.control);
-        grid->addWidget(buddyLabel(this, QLatin1String(r.control) + QLatin1Char('l'),
-                                   QCoreApplication::translate("ContactCard", r.caption), edit),
-                        row, 2);
-        grid->addWidget(edit, row++, 3);
-        order << edit;
-    }
+    int row = addEdits(right, 0, 2);
     m_country = new QComboBox(this);
     m_country->setObjectName(QStringLiteral("countrycb"));
     m_country->setEditable(true);
