@@ -222,6 +222,25 @@ void TestAddressBook::listOpeners()
     QVERIFY(DeviceRecord::load(env.dm.db(), device, &owned));
     QCOMPARE(owned.values.value(QStringLiteral("ownerid")).toLongLong(), 3);
     QCOMPARE(owned.values.value(QStringLiteral("owner")).toString(), QStringLiteral("Firma \"U Nováků\""));
+
+    // Deleting the owner the open card shows leaves the card without an owner.
+    whileOpen(
+        env.deviceCard.get(), [&] { env.devices->openDevice(); },
+        [&] {
+            whileOpen(
+                env.book.get(), [&] { child<QPushButton>(*env.deviceCard, "vlastnikzb")->click(); },
+                [&] {
+                    QCOMPARE(env.list().currentKey(), 3);
+                    env.dialogs->answers.enqueue(Dialogs::Yes);
+                    env.act("odstranitzakaa")->trigger();
+                    QCOMPARE(env.list().rowCount(), 2);
+                });
+            QCOMPARE(child<QPushButton>(*env.deviceCard, "vlastnikzb")->text(), QStringLiteral(".."));
+            env.deviceCard->saveAndClose();
+        });
+    QVERIFY(DeviceRecord::load(env.dm.db(), device, &owned));
+    QCOMPARE(owned.values.value(QStringLiteral("ownerid")).toLongLong(), 0);
+    QCOMPARE(owned.values.value(QStringLiteral("owner")).toString(), QStringLiteral("Firma \"U Nováků\""));
 }
 
 // "nový" leaves an empty contact; the card renames the contact's devices, marks the blacklist, reads the fee in
