@@ -1,16 +1,24 @@
 #pragma once
 
 // What the benchmark programs share: printing a figure, timing, memory and bulk inserts.
+#include "AppPaths.h"
+#include "ConnectionInfo.h"
+#include "Database.h"
 #include "DbError.h"
+#include "Dialect.h"
 #include "ListQueryModel.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 namespace Bench {
 
@@ -72,6 +80,69 @@ inline double openFirstPage(const QString& engine, const QString& name, ListQuer
     figure(engine, name + QStringLiteral("_first_page_painted"), painted, "ms");
     figure(engine, name + QStringLiteral("_rows_read"), model.rowCount(), "rows");
     return painted;
+}
+
+// The list in a grid on the (offscreen) screen, as a window shows it.
+inline void showList(QTableView& view, ListQueryModel& model)
+{
+    view.resize(1200, 800);
+    view.verticalHeader()->setDefaultSectionSize(17);
+    view.setModel(&model);
+    view.show();
+    QCoreApplication::processEvents();
+}
+
+// Opens the server and creates a database of its own from the schema script; its name.
+inline QString createDatabase(Database& db, const ConnectionInfo& server, const QString& folder, const char* prefix)
+{
+    db.open(server);
+    const QString name = QLatin1String(prefix) + QString::number(QCoreApplication::applicationPid());
+    db.createDatabase(name, folder + db.dialect().schemaScriptName());
+    return name;
+}
+
+// The list's time for a statement against the engine's own (engineTime runs the same statement), best of three
+// each, the first run warming the caches; prints both and their ratio.
+inline void compare(const QString& engine, const QString& name, ListQueryModel& model, QTableView& view,
+                    const QString& sql, const std::function<double(const QString& sql)>& engineTime)
+{
+    double list = 1e9;
+    double own = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        list = qMin(list, openFirstPage(engine, name, model, view, sql));
+        own = qMin(own, engineTime(sql));
+    }
+    figure(engine, name + QStringLiteral("_best"), list, "ms");
+    figure(engine, name + QStringLiteral("_engine_own"), own, "ms");
+    figure(engine, name + QStringLiteral("_ratio_program_to_engine"), own > 0 ? list / own : 0, "x");
+}
+
+// The benchmark's main: a temporary program folder with the schema scripts, then the run on SQLite and, when
+// VORNIK_TEST_PG names a server, on PostgreSQL. The program's exit code.
+using EngineRun = std::function<void(const QString& engine, const ConnectionInfo& server, const QString& folder)>;
+inline int runOnEngines(int argc, char** argv, const EngineRun& run)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    AppPaths::setProgramFolder(dir.path());
+    const QString folder = AppPaths::programFolder();
+    for (const char* script : {"vornik.sql", "vornik.pg.sql"})
+        QFile::copy(QStringLiteral(VORNIK_RESOURCES_DIR "/") + QLatin1String(script), folder + QLatin1String(script));
+    try {
+        run(QStringLiteral("sqlite"), ConnectionInfo{}, folder);
+        if (!qEnvironmentVariableIsEmpty("VORNIK_TEST_PG")) {
+            ConnectionInfo pg;
+            ConnectionInfo::parse(qEnvironmentVariable("VORNIK_TEST_PG"), &pg, nullptr);
+            pg.catalog.clear();
+            run(QStringLiteral("pg"), pg, folder);
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace Bench

@@ -2,7 +2,6 @@
 // PostgreSQL when VORNIK_TEST_PG names a server). Prints one figure per line: name, value, unit. For the sort
 // and the search it also times the engine's own work -- the same statement run to its first 256 rows on the
 // program's connection -- and prints the ratio of the list's time to it.
-#include "AppPaths.h"
 #include "BenchSupport.h"
 #include "Database.h"
 #include "DayNumber.h"
@@ -11,12 +10,10 @@
 #include "Dialect.h"
 #include "FilterFile.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <optional>
 
 using namespace Bench;
@@ -90,27 +87,10 @@ double engineTime(Database& db, const QString& sql)
     return elapsed;
 }
 
-// The list's time for a statement against the engine's, best of three each (the first run warms the caches).
-void compare(const QString& engine, const QString& name, Database& db, DevicesModel& model, QTableView& view,
-             const QString& sql)
-{
-    double list = 1e9;
-    double own = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        list = qMin(list, openFirstPage(engine, name, model, view, sql));
-        own = qMin(own, engineTime(db, sql));
-    }
-    figure(engine, name + QStringLiteral("_best"), list, "ms");
-    figure(engine, name + QStringLiteral("_engine_own"), own, "ms");
-    figure(engine, name + QStringLiteral("_ratio_program_to_engine"), own > 0 ? list / own : 0, "x");
-}
-
 void run(const QString& engine, const ConnectionInfo& server, const QString& folder)
 {
     Database db(QStringLiteral("bench-") + engine);
-    db.open(server);
-    const QString name = QStringLiteral("benchdev_%1").arg(QCoreApplication::applicationPid());
-    db.createDatabase(name, folder + db.dialect().schemaScriptName());
+    const QString name = createDatabase(db, server, folder, "benchdev_");
 
     QElapsedTimer timer;
     timer.start();
@@ -119,11 +99,7 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
     {
         DevicesModel model(db);
         QTableView view;
-        view.resize(1200, 800);
-        view.verticalHeader()->setDefaultSectionSize(17);
-        view.setModel(&model);
-        view.show();
-        QCoreApplication::processEvents();
+        showList(view, model);
         const double rssBefore = rssMegabytes();
 
         openFirstPage(engine, QStringLiteral("open_default"), model, view, FilterFileKind::devices().builtInDefault);
@@ -132,12 +108,13 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         figure(engine, QStringLiteral("rss_list_open"), rssMegabytes(), "MB");
         figure(engine, QStringLiteral("rss_list_open_growth"), rssMegabytes() - rssBefore, "MB");
 
-        compare(engine, QStringLiteral("sort_devicename"), db, model, view,
-                model.statementSortedBy(QStringLiteral("devicename")));
+        const auto engineOwn = [&db](const QString& sql) { return engineTime(db, sql); };
+        compare(engine, QStringLiteral("sort_devicename"), model, view,
+                model.statementSortedBy(QStringLiteral("devicename")), engineOwn);
         model.setStatement(FilterFileKind::devices().builtInDefault);
         const QStringList words = SearchStatement::words(QStringLiteral("bosch dílna"));
-        compare(engine, QStringLiteral("search_two_words"), db, model, view,
-                SearchStatement::allWords(DeviceSearch::source(model.resultFields()), words, db));
+        compare(engine, QStringLiteral("search_two_words"), model, view,
+                SearchStatement::allWords(DeviceSearch::source(model.resultFields()), words, db), engineOwn);
         figure(engine, QStringLiteral("rss_after_search"), rssMegabytes(), "MB");
     }
     db.use(QString());
@@ -148,25 +125,5 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    AppPaths::setProgramFolder(dir.path());
-    const QString folder = AppPaths::programFolder();
-    for (const char* script : {"vornik.sql", "vornik.pg.sql"})
-        QFile::copy(QStringLiteral(VORNIK_RESOURCES_DIR "/") + QLatin1String(script), folder + QLatin1String(script));
-    try {
-        run(QStringLiteral("sqlite"), ConnectionInfo{}, folder);
-        if (!qEnvironmentVariableIsEmpty("VORNIK_TEST_PG")) {
-            ConnectionInfo pg;
-            ConnectionInfo::parse(qEnvironmentVariable("VORNIK_TEST_PG"), &pg, nullptr);
-            pg.catalog.clear();
-            run(QStringLiteral("pg"), pg, folder);
-        }
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    return 0;
+    return runOnEngines(argc, argv, run);
 }

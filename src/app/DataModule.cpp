@@ -20,7 +20,10 @@ class NoShell : public Shell
 {
 public:
     bool openFile(const QString&, QString* error) override { return fail(error); }
-    bool startProgram(const QString&, const QStringList&, bool, QString* error) override { return fail(error); }
+    bool startProgram(const QString&, const QStringList&, bool, const QString&, QString* error) override
+    {
+        return fail(error);
+    }
     bool openUrl(const QString&, QString* error) override { return fail(error); }
     bool editTextFile(const QString&, const std::function<void()>&, QString* error) override { return fail(error); }
 

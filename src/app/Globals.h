@@ -15,4 +15,5 @@ struct Globals
     QString reportsFolder;
     QString devicesDefaultFilter;
     QString loansDefaultFilter;
+    QString contactsDefaultFilter;
 };

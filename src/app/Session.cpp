@@ -36,7 +36,7 @@ bool Session::begin()
             m_dm.dialogs().error(m_dm.lex(Lexicon::UpdateError), error);
             return false;
         }
-        if (!m_dm.shell().startProgram(AppPaths::programFolder() + SelfReplace::programName(), {}, false, &error))
+        if (!m_dm.shell().startProgram(AppPaths::programFolder() + SelfReplace::programName(), {}, false, {}, &error))
             m_dm.dialogs().error(m_dm.lex(Lexicon::UpdateError), error);
         return false;
     }

@@ -13,8 +13,10 @@ public:
 
     // Opens a file with the desktop's default program for it.
     virtual bool openFile(const QString& path, QString* error) = 0;
-    // Starts a program; with wait the call returns when the program has ended.
-    virtual bool startProgram(const QString& program, const QStringList& arguments, bool wait, QString* error) = 0;
+    // Starts a program, each argument passed on its own; with wait the call returns when the program has ended.
+    // An empty working folder keeps the program's own.
+    virtual bool startProgram(const QString& program, const QStringList& arguments, bool wait,
+                              const QString& workingFolder, QString* error) = 0;
     virtual bool openUrl(const QString& url, QString* error) = 0;
     // Starts the user's text editor on a file without waiting for it; finished runs (on the thread of the
     // windows) once the editor has ended, so the file can be read again. False when no editor could start.

@@ -50,6 +50,9 @@ public:
     // Makes the next insert get (highest key in use) + 1.
     virtual void reseed(Database& db, const QString& table, const QString& column) const = 0;
     virtual QString databaseFolder(Database& db) const = 0;
+    // Gives the space of deleted rows back after a large deletion from the tables (the embedded engine compacts
+    // its whole file). Runs outside a transaction. Throws DbError.
+    virtual void compact(Database& db, const QStringList& tables) const = 0;
     // A statement's "select top 1" rewritten for the engine is not needed: both use LIMIT.
     virtual QString schemaScriptName() const = 0;
 };

@@ -192,6 +192,15 @@ void PostgresDialect::reseed(Database& db, const QString& table, const QString& 
                 .arg(sequenceOf(table, column), checkedName(column), checkedName(table)));
 }
 
+void PostgresDialect::compact(Database& db, const QStringList& tables) const
+{
+    QStringList names;
+    for (const QString& table : tables)
+        names << checkedName(table);
+    // A plain vacuum: the tables stay readable and writable for the other workstations meanwhile.
+    db.exec(QStringLiteral("vacuum ") + names.join(QLatin1Char(',')));
+}
+
 QString PostgresDialect::databaseFolder(Database& db) const
 {
     try {

@@ -55,8 +55,8 @@ void addGetdate(Database& db)
                                "25569 $$"));
 }
 
-// A title click on any column of the loans and devices lists reads its first page from an index in that order,
-// whatever the size of the table. The columns that have one already are left out (the return date's leads
+// A title click on any column of the loans, devices and contacts lists reads its first page from an index in that
+// order, whatever the size of the table. The columns that have one already are left out (the return date's leads
 // loans_returned_dateto).
 void indexSortedColumns(Database& db)
 {
@@ -73,6 +73,9 @@ void indexSortedColumns(Database& db)
          {"devicename", "devicetype", "invnumber", "serialnumber", "owner", "location", "workroom", "accessory",
           "evidencedate", "saledate", "setupdate", "warrantydate", "decommission", "category", "intervaldays", "note",
           "price"}},
+        {"contacts",
+         {"firm", "firstname", "lastname", "phone1", "phone2", "email", "www", "street", "city", "postcode", "id",
+          "vatid", "note", "fee", "country", "contacttype"}},
     };
     for (const Sorted& list : lists) {
         const QString table = QString::fromLatin1(list.table);
@@ -85,6 +88,9 @@ void indexSortedColumns(Database& db)
                         .arg(table, column, text ? db.dialect().sortIndexKey(column) : column));
         }
     }
+    // The address book's default filter orders by the firm as it is written, without a collation.
+    if (db.columnExists(QStringLiteral("firm"), QStringLiteral("contacts")))
+        db.exec(QStringLiteral("create index if not exists contacts_firm_plain on contacts(firm)"));
 }
 
 // Searches in all columns read the rows that hold their words from a trigram index of the rows' shown texts.

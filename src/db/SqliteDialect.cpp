@@ -307,6 +307,11 @@ qint64 SqliteDialect::identityCounter(Database&, const QString&, const QString&)
 
 void SqliteDialect::reseed(Database&, const QString&, const QString&) const {}
 
+void SqliteDialect::compact(Database& db, const QStringList&) const
+{
+    db.exec(QStringLiteral("vacuum"));
+}
+
 QString SqliteDialect::databaseFolder(Database& db) const
 {
     return folderOf(db.info());

@@ -29,6 +29,7 @@ public:
     QString serverVersion(Database& db) const override;
     qint64 identityCounter(Database& db, const QString& table, const QString& column) const override;
     void reseed(Database& db, const QString& table, const QString& column) const override;
+    void compact(Database& db, const QStringList& tables) const override;
     QString databaseFolder(Database& db) const override;
     QString schemaScriptName() const override { return QStringLiteral("vornik.sql"); }
 

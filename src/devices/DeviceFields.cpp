@@ -1,8 +1,7 @@
 #include "DeviceFields.h"
 
+#include "ColumnTable.h"
 #include "DayNumber.h"
-
-#include <QCoreApplication>
 
 namespace DeviceFields {
 
@@ -48,47 +47,27 @@ const QList<Column>& all()
 
 const Column* find(const QString& name)
 {
-    for (const Column& column : all()) {
-        if (name == QLatin1String(column.name))
-            return &column;
-    }
-    return nullptr;
+    return ColumnTable::find(all(), name);
 }
 
 QStringList names()
 {
-    QStringList result;
-    for (const Column& column : all())
-        result << QLatin1String(column.name);
-    return result;
+    return ColumnTable::names(all());
 }
 
 QStringList dateFields()
 {
-    QStringList result;
-    for (const Column& column : all()) {
-        if (column.kind == Kind::Date)
-            result << QLatin1String(column.name);
-    }
-    return result;
+    return ColumnTable::names(all(), [](const Column& column) { return column.kind == Kind::Date; });
 }
 
 QStringList hiddenByDefault()
 {
-    QStringList result;
-    for (const Column& column : all()) {
-        if (!column.shown)
-            result << QLatin1String(column.name);
-    }
-    return result;
+    return ColumnTable::hiddenByDefault(all());
 }
 
 QString title(const QString& field)
 {
-    const Column* column = find(field);
-    if (!column || !*column->title)
-        return field;
-    return QCoreApplication::translate(Context, column->title);
+    return ColumnTable::title(all(), Context, field);
 }
 
 QVariant normalized(Kind kind, const QVariant& value)

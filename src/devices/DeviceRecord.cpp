@@ -1,10 +1,10 @@
 #include "DeviceRecord.h"
 
+#include "ColumnTable.h"
 #include "Database.h"
 #include "DayNumber.h"
 #include "DeviceFields.h"
 
-#include <QSqlRecord>
 #include <cmath>
 
 namespace {
@@ -42,15 +42,8 @@ bool DeviceRecord::load(Database& db, qint64 devicenumber, DeviceRecord* record)
         db.exec(QStringLiteral("select * from devices where devicenumber=:pdevicenumber"), numberParam(devicenumber));
     if (!q.next())
         return false;
-    DeviceRecord r;
-    r.devicenumber = devicenumber;
-    const QSqlRecord fields = q.record();
-    for (const DeviceFields::Column& column : DeviceFields::all()) {
-        const int index = fields.indexOf(QLatin1String(column.name));
-        const QVariant raw = index < 0 ? QVariant() : q.value(index);
-        r.values.insert(QLatin1String(column.name), DeviceFields::normalized(column.kind, raw));
-    }
-    *record = r;
+    record->devicenumber = devicenumber;
+    record->values = ColumnTable::rowValues(q, DeviceFields::all(), &DeviceFields::normalized);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "LoanCardDialog.h"
 #include "LoanRecord.h"
 #include "MainWindow.h"
+#include "WhileOpen.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,15 +73,7 @@ struct Env : Clocked, AppTestEnv
     // Opens a modal window by the trigger; inside runs while it is open; then it is closed.
     void whileOpen(QDialog* dialog, const std::function<void()>& trigger, const std::function<void()>& inside)
     {
-        bool ran = false;
-        QTimer::singleShot(0, dialog, [&] {
-            ran = true;
-            inside();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        trigger();
-        QVERIFY(ran);
+        ::whileOpen(dialog, trigger, inside);
     }
     ListView& list() { return devices->list().view(); }
 

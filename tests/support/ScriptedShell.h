@@ -11,6 +11,8 @@ class ScriptedShell : public Shell
 public:
     QStringList opened;                         // files and addresses
     QStringList started;                        // program + arguments, one text each
+    QList<QStringList> startedArguments;        // the arguments of each start, one by one
+    QStringList startedFolders;                 // the working folder of each start
     QStringList edited;                         // files given to the text editor
     std::function<void(const QString&)> onEdit; // what "the user" does in the editor
     std::function<void(const QString&)> onOpen; // what "the user" does in the program a file opens in
@@ -22,8 +24,11 @@ public:
             onOpen(path);
         return record(opened, path, error);
     }
-    bool startProgram(const QString& program, const QStringList& arguments, bool, QString* error) override
+    bool startProgram(const QString& program, const QStringList& arguments, bool, const QString& workingFolder,
+                      QString* error) override
     {
+        startedArguments << arguments;
+        startedFolders << workingFolder;
         return record(started, (QStringList{program} + arguments).join(QLatin1Char(' ')), error);
     }
     bool openUrl(const QString& url, QString* error) override { return record(opened, url, error); }

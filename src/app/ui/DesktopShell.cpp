@@ -20,14 +20,16 @@ bool DesktopShell::openFile(const QString& path, QString* error)
     return true;
 }
 
-bool DesktopShell::startProgram(const QString& program, const QStringList& arguments, bool wait, QString* error)
+bool DesktopShell::startProgram(const QString& program, const QStringList& arguments, bool wait,
+                                const QString& workingFolder, QString* error)
 {
     if (!wait) {
-        if (!QProcess::startDetached(program, arguments))
+        if (!QProcess::startDetached(program, arguments, workingFolder))
             return fail(error, QCoreApplication::translate("Shell", "Program %1 nelze spustit.").arg(program));
         return true;
     }
     QProcess process;
+    process.setWorkingDirectory(workingFolder);
     process.start(program, arguments);
     if (!process.waitForStarted())
         return fail(error, process.errorString());

@@ -7,7 +7,8 @@ class DesktopShell : public Shell
 {
 public:
     bool openFile(const QString& path, QString* error) override;
-    bool startProgram(const QString& program, const QStringList& arguments, bool wait, QString* error) override;
+    bool startProgram(const QString& program, const QStringList& arguments, bool wait, const QString& workingFolder,
+                      QString* error) override;
     bool openUrl(const QString& url, QString* error) override;
     bool editTextFile(const QString& path, const std::function<void()>& finished, QString* error) override;
 };

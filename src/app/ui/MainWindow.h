@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 
 class DevicesWindow;
 class ListFilters;
@@ -67,6 +68,8 @@ public:
     void setDevicesWindow(DevicesWindow* devices) { m_devices = devices; }
     // What "přílohy" does with the current loan's key.
     void setAttachmentsOpener(std::function<void(qint64 loan)> open);
+    // Who shows the address book for "adresář" (caller "zapujckyf").
+    void setAddressBookOpener(std::function<void()> opener);
     LoanCardDialog::Context loanCardContext() const;
     qint64 currentLoanId() const;
     void positionOn(qint64 id);
@@ -82,6 +85,7 @@ public:
     void showLog();
     void showSqlPage();
     void showDevices();
+    void showAddressBook();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -125,6 +129,7 @@ private:
     SqlPage* m_sqlPage = nullptr;
     LoanCardDialog* m_card = nullptr;
     DevicesWindow* m_devices = nullptr;
+    std::function<void()> m_addressBookOpener;
     QMenu* m_filtersMenu = nullptr;
     QMenu* m_reportsMenu = nullptr;
     QHash<QString, QAction*> m_actions;

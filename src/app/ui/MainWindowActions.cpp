@@ -98,7 +98,7 @@ void MainWindow::createActions()
          &MainWindow::searchAll},
         {"podleveciza", "podle zapůjčených věcí", "vyhledavanig", QStyle::SP_FileDialogInfoView, "F4", true,
          &MainWindow::searchByItems},
-        {"adresarzapa", "adresář", "modulyg", QStyle::SP_DirHomeIcon, "", false, nullptr},
+        {"adresarzapa", "adresář", "modulyg", QStyle::SP_DirHomeIcon, "", false, &MainWindow::showAddressBook},
         {"zarizenizapa", "evidence zařízení", "modulyg", QStyle::SP_ComputerIcon, "", true, &MainWindow::showDevices},
         {"updatea", "aktualizace", "napovedag", NoIcon, "", false, nullptr},
         {"helpa", "nápověda", "napovedag", NoIcon, "", true, &MainWindow::showHelp},
@@ -223,6 +223,18 @@ void MainWindow::showDevices()
 {
     if (m_devices)
         m_devices->showRegister();
+}
+
+void MainWindow::setAddressBookOpener(std::function<void()> opener)
+{
+    m_addressBookOpener = std::move(opener);
+    action(QStringLiteral("adresarzapa"))->setEnabled(bool(m_addressBookOpener));
+}
+
+void MainWindow::showAddressBook()
+{
+    if (m_addressBookOpener)
+        m_addressBookOpener();
 }
 
 void MainWindow::deleteLoan()

@@ -1,8 +1,11 @@
 #include "Startup.h"
 
+#include "AddressBookList.h"
+#include "AddressBookWindow.h"
+#include "AddressBookWiring.h"
 #include "AttachmentsWindow.h"
-
 #include "CaptionApplier.h"
+#include "ContactCardDialog.h"
 #include "DataModule.h"
 #include "DesktopShell.h"
 #include "DeviceCardDialog.h"
@@ -25,6 +28,26 @@
 #include <vector>
 
 namespace {
+
+// A contact's attachments are captioned with its firm.
+void connectContactAttachments(DataModule& dm, AttachmentsWindow& attachments, AddressBookWindow& addressBook,
+                               ContactCardDialog& card)
+{
+    const auto show = [&dm, &attachments](qint64 contactid) {
+        QString firm;
+        try {
+            firm = dm.db()
+                       .scalar(QStringLiteral("select firm from contacts where contactid=:pid"),
+                               {{QStringLiteral("pid"), contactid}})
+                       .toString();
+        } catch (const DbError&) {
+        }
+        attachments.showFor(contactid, firm);
+    };
+    addressBook.setAttachmentsOpener(show);
+    card.setAttachmentsOpener(show);
+    attachments.setParentListOpener([&addressBook](const QString& sql) { addressBook.list().view().open(sql); });
+}
 
 // The attachments windows open from the lists and cards of their kind and filter those lists.
 void connectAttachments(AttachmentsWindow& loanAttachments, MainWindow& main, LoanCardDialog& card,
@@ -86,9 +109,13 @@ int runWith(DataModule& dm)
     LoanCardDialog card(dm, &main);
     DevicesWindow devices(dm, &main);
     DeviceCardDialog deviceCard(dm, &devices);
+    AddressBookWindow addressBook(dm, &main);
+    ContactCardDialog contactCard(dm, &addressBook);
     // Ending by the desktop session (SIGTERM) saves an open card, closes the devices window with its settings and
     // closes the main window like the user would; during the start it ends the start, keeping what was read.
     UnixSignals::closeOnTermination(&main, [&] {
+        contactCard.endForTermination();
+        addressBook.endForTermination();
         deviceCard.endForTermination();
         devices.endForTermination();
         card.endForTermination();
@@ -103,10 +130,15 @@ int runWith(DataModule& dm)
     main.setDevicesWindow(&devices);
     main.setLoanCard(&card);
     card.setItemsPicker([&devices](const LoanItems::Target& target) { devices.showForLoan(target); });
+    addressBook.setCard(&contactCard);
+    addressBook.start();
+    AddressBookWiring::connectOpeners(addressBook, main, card, devices, deviceCard);
     AttachmentsWindow loanAttachments(dm, AttachmentKind::loans(), &main);
     AttachmentsWindow deviceAttachments(dm, AttachmentKind::devices(), &devices);
     connectAttachments(loanAttachments, main, card, deviceAttachments, devices, deviceCard);
-    for (const char* name : {"importf", "adresarf", "adresaf", "prilohyzakaznikf"})
+    AttachmentsWindow contactAttachments(dm, AttachmentKind::contacts(), &addressBook);
+    connectContactAttachments(dm, contactAttachments, addressBook, contactCard);
+    for (const char* name : {"importf"})
         windows.push_back(placeholderWindow(name, &main));
     splash.reset();
     captions->applyAll();

@@ -200,6 +200,31 @@ void DeviceCardDialog::removeOwner()
         m_owner->setText(QStringLiteral(".."));
 }
 
+void DeviceCardDialog::setOwner(qint64 contactid, const QString& firm)
+{
+    m_owner->setText(QString::number(contactid));
+    FieldControls::setValue(m_controls.value(QStringLiteral("owner")), firm);
+}
+
+qint64 DeviceCardDialog::ownerNumber() const
+{
+    bool whole = false;
+    const qint64 number = m_owner->text().toLongLong(&whole);
+    return whole ? number : 0;
+}
+
+void DeviceCardDialog::forgetOwner(const QList<qint64>& contactids)
+{
+    if (isVisible() && contactids.contains(ownerNumber()))
+        m_owner->setText(QStringLiteral(".."));
+}
+
+void DeviceCardDialog::setContactPicker(std::function<void()> picker)
+{
+    m_contactPicker = std::move(picker);
+    m_owner->setEnabled(m_contactPicker && !readOnly());
+}
+
 void DeviceCardDialog::showServiceBook()
 {
     if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(Lexicon::ServiceBookQuestion)))
@@ -299,6 +324,7 @@ void DeviceCardDialog::applyReadOnly()
     for (QWidget* control : std::as_const(m_controls))
         control->setEnabled(editable);
     m_removeOwner->setEnabled(editable);
+    m_owner->setEnabled(editable && m_contactPicker);
 }
 
 void DeviceCardDialog::setShapeColour(quint32 bgr)

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 
 class DataModule;
 class DatePopup;
@@ -53,6 +54,14 @@ public:
     // The desktop session is ending: saves the open card as "Ano" to the close question would and closes it.
     void endForTermination();
     void removeOwner();
+    // The owner chosen in the address book: its number in the owner selector, its name in the owner field.
+    void setOwner(qint64 contactid, const QString& firm);
+    // The number in the owner selector; 0 for none.
+    qint64 ownerNumber() const;
+    // Contacts deleted for good: an open card that shows one of them as owner shows no owner.
+    void forgetOwner(const QList<qint64>& contactids);
+    // Who shows the address book for choosing the owner (the owner selector).
+    void setContactPicker(std::function<void()> picker);
     void showServiceBook();
     DatePopup& datePopup() const { return *m_datePopup; }
 
@@ -85,6 +94,7 @@ private:
     QToolButton* m_attachments = nullptr;
     QPushButton* m_owner = nullptr;
     QToolButton* m_removeOwner = nullptr;
+    std::function<void()> m_contactPicker;
     QPlainTextEdit* m_log = nullptr;
     QPushButton* m_save = nullptr;
     QStatusBar* m_status = nullptr;

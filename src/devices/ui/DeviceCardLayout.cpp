@@ -140,7 +140,11 @@ void DeviceCardDialog::build()
                 // The owner's name with the address book button and the removal of the contact.
                 m_owner = named<QPushButton>(page, QStringLiteral("vlastnikzb"));
                 m_owner->setToolTip(tx("vybrat z adresáře"));
-                m_owner->setEnabled(false); // the address book comes with a later version
+                m_owner->setEnabled(false); // until the address book is there to choose from
+                connect(m_owner, &QPushButton::clicked, this, [this] {
+                    if (m_contactPicker)
+                        m_contactPicker();
+                });
                 m_owner->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
                 m_owner->setFixedWidth(m_owner->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
                 m_removeOwner = named<QToolButton>(page, QStringLiteral("vlastnikzbsb"));

@@ -136,7 +136,7 @@ void DevicesWindow::createActions()
         {"podlevsehoa", QT_TRANSLATE_NOOP("DevicesWindow", "podle všeho"), "vyhledavanig",
          QStyle::SP_FileDialogContentsView, "F3", true, &DevicesWindow::searchAll, false},
         {"adresara", QT_TRANSLATE_NOOP("DevicesWindow", "adresář"), "modulyg", QStyle::SP_DirHomeIcon, "", false,
-         nullptr, false},
+         &DevicesWindow::showAddressBook, false},
     };
     struct MenuRow
     {
@@ -407,6 +407,18 @@ void DevicesWindow::deleteDevice()
     view.refresh();
     view.setCurrentRow(qMin(row, view.rowCount() - 1));
     view.updateRowStatus();
+}
+
+void DevicesWindow::setAddressBookOpener(std::function<void()> opener)
+{
+    m_addressBookOpener = std::move(opener);
+    action(QStringLiteral("adresara"))->setEnabled(bool(m_addressBookOpener));
+}
+
+void DevicesWindow::showAddressBook()
+{
+    if (m_addressBookOpener)
+        m_addressBookOpener();
 }
 
 void DevicesWindow::closeWindow()

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 
 class DataModule;
 class DeviceCardDialog;
@@ -33,6 +34,8 @@ public:
     void setCard(DeviceCardDialog* card) { m_card = card; }
     // What "přílohy k zařízení" does with the current device's number.
     void setAttachmentsOpener(std::function<void(qint64 device)> open);
+    // Who shows the address book for "moduly → adresář" (caller "Form1").
+    void setAddressBookOpener(std::function<void()> opener);
     // Further actions in the "nástroje" menu (the language editor and creator of the main window).
     void addToolActions(const QList<QAction*>& actions);
 
@@ -63,6 +66,7 @@ public:
     void showLog();
     void showAttachments();
     void closeWindow();
+    void showAddressBook();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -92,6 +96,7 @@ private:
     QMenu* m_reportsMenu = nullptr;
     QHash<QString, QAction*> m_actions;
     LoanItems::Target m_target;
+    std::function<void()> m_addressBookOpener;
     bool m_started = false;
     bool m_layoutRestored = false;
     std::function<void(qint64)> m_openAttachments;

@@ -1,7 +1,9 @@
 #include "LngToolWindows.h"
 
+#include "AddressBookWindow.h"
 #include "AppPaths.h"
 #include "ConnectionDialog.h"
+#include "ContactCardDialog.h"
 #include "DataModule.h"
 #include "DeviceCardDialog.h"
 #include "DevicesWindow.h"
@@ -18,6 +20,8 @@ QList<ToolWindow> lngToolWindows()
         {QStringLiteral("zapujckaf"), [](DataModule& dm) { return new LoanCardDialog(dm); }},
         {QStringLiteral("Form1"), [](DataModule& dm) { return new DevicesWindow(dm); }},
         {QStringLiteral("devicef"), [](DataModule& dm) { return new DeviceCardDialog(dm); }},
+        {QStringLiteral("adresarf"), [](DataModule& dm) { return new AddressBookWindow(dm); }},
+        {QStringLiteral("adresaf"), [](DataModule& dm) { return new ContactCardDialog(dm); }},
         {QStringLiteral("loginf"), [](DataModule& dm) { return new LoginDialog(dm); }},
         {QStringLiteral("connectiondialog"), [](DataModule&) { return new ConnectionDialog(AppPaths::udlFile()); }},
     };

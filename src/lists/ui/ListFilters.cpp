@@ -49,8 +49,8 @@ void ListFilters::load(bool warn)
             return;
         if (!QFile::exists(path))
             m_dm.dialogs().message({m_dm.lex(Lexicon::Error) + QStringLiteral(": ") + path,
-                                    m_dm.lex(m_list.description().missingFilterFileItem), Dialogs::Icon::Warning, Dialogs::Ok,
-                                    Dialogs::Ok});
+                                    m_dm.lex(m_list.description().missingFilterFileItem), Dialogs::Icon::Warning,
+                                    Dialogs::Ok, Dialogs::Ok});
         else
             m_dm.reportError(file.errorString());
         return;
@@ -75,11 +75,18 @@ void ListFilters::buildMenu(const FilterFile& file)
     }
 }
 
+QString ListFilters::missingNotice(const QString& file) const
+{
+    // Some of the lists' texts end in a colon of their own.
+    const QString text = m_dm.lex(m_list.description().missingFilterFileItem);
+    return text + (text.endsWith(QLatin1Char(':')) ? QStringLiteral(" ") : QStringLiteral(": ")) + file;
+}
+
 void ListFilters::runFilter(int index)
 {
     const QString path = filePath();
     if (!QFile::exists(path)) {
-        m_list.showStatus(m_dm.lex(m_list.description().missingFilterFileItem) + QStringLiteral(": ") + fileName());
+        m_list.showStatus(missingNotice(fileName()));
         return;
     }
     FilterFile file;
@@ -110,7 +117,7 @@ void ListFilters::editFilters()
 {
     const QString path = filePath();
     if (!QFile::exists(path)) {
-        m_list.showStatus(m_dm.lex(m_list.description().missingFilterFileItem) + QStringLiteral(": ") + path);
+        m_list.showStatus(missingNotice(path));
         return;
     }
     // New lines and captions show as soon as the editor closes rather than after the next start.

@@ -36,6 +36,7 @@ public:
 
 private:
     void buildMenu(const FilterFile& file);
+    QString missingNotice(const QString& file) const;
 
     DataModule& m_dm;
     ListView& m_list;

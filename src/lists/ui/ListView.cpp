@@ -265,6 +265,20 @@ void ListView::chooseColumns()
         saveLayout();
 }
 
+QList<GridCsv::Column> ListView::shownColumns() const
+{
+    QList<GridCsv::Column> columns;
+    const QHeaderView* header = m_grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        columns.append({m_model->headerData(logical, Qt::Horizontal, ListQueryModel::FieldNameRole).toString(),
+                        m_model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString()});
+    }
+    return columns;
+}
+
 bool ListView::restoreLayout()
 {
     m_applyingLayout = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridCsv.h"
 #include "ListDescription.h"
 
 #include <QObject>
@@ -66,6 +67,9 @@ public:
     void chooseColumns();
     QAction* columnWidthsAction() const { return m_widthsAction; }
     QAction* chooseColumnsAction() const { return m_chooseAction; }
+
+    // The shown columns in grid order with their titles, as the CSV export writes them.
+    QList<GridCsv::Column> shownColumns() const;
 
     bool restoreLayout();
     void saveLayout();

@@ -159,6 +159,23 @@ void LoanCardDialog::setCustomer(qint64 contactid, const QString& firm)
     customerzle->setText(firm);
 }
 
+qint64 LoanCardDialog::customerNumber() const
+{
+    bool whole = false;
+    const qint64 number = customerzb->text().toLongLong(&whole);
+    return whole ? number : 0;
+}
+
+void LoanCardDialog::pickCustomer()
+{
+    if (m_contactPicker) {
+        m_contactPicker();
+        return;
+    }
+    m_dm.dialogs().information(m_dm.lex(Lexicon::Information),
+                               tx("Adresář zatím není k dispozici; zákazníka zapište do pole vlevo."));
+}
+
 void LoanCardDialog::clearDate()
 {
     if (m_target)

@@ -75,6 +75,11 @@ public:
 
     // The customer chosen in the address book.
     void setCustomer(qint64 contactid, const QString& firm);
+    // The number in the customer selector; 0 for none.
+    qint64 customerNumber() const;
+    // Who shows the address book for choosing the customer (the ".." button).
+    void setContactPicker(std::function<void()> picker) { m_contactPicker = std::move(picker); }
+    void pickCustomer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -130,6 +135,7 @@ private:
     Context m_context;
     QSqlQueryModel* m_items;
     std::function<void(const LoanItems::Target&)> m_itemsPicker;
+    std::function<void()> m_contactPicker;
     QMenu* m_datePopup;
     DayNumberEdit* m_target = nullptr;
     QWidget* m_numberBox;

@@ -108,10 +108,7 @@ void LoanCardDialog::build()
     customerzbsb->setToolTip(tx("zrušit přiřazení adresy"));
     customerzbsb->setAccessibleName(tx("zrušit přiřazení adresy"));
     connect(customerzbsb, &QToolButton::clicked, this, &LoanCardDialog::unlinkCustomer);
-    connect(customerzb, &QPushButton::clicked, this, [this] {
-        m_dm.dialogs().information(m_dm.lex(Lexicon::Information),
-                                   tx("Adresář zatím není k dispozici; zákazníka zapište do pole vlevo."));
-    });
+    connect(customerzb, &QPushButton::clicked, this, &LoanCardDialog::pickCustomer);
 
     advancezjvs = amount(this, "advancezjvs");
     pricezjvs = amount(this, "pricezjvs");
