@@ -1,4 +1,5 @@
 #include "ContactRecord.h"
+#include "AttachmentStore.h"
 
 #include "ColumnTable.h"
 #include "ContactFields.h"
@@ -97,10 +98,7 @@ void remove(Database& db, const QList<qint64>& contactids, const Progress& progr
 
 bool hasAttachments(Database& db, qint64 contactid)
 {
-    return db
-        .scalar(QStringLiteral("select 1 from contactattachments where contactid=:pcontactid limit 1"),
-                idParam(contactid))
-        .isValid();
+    return AttachmentStore::hasAny(db, AttachmentKind::contacts(), contactid);
 }
 
 QStringList countries(Database& db)

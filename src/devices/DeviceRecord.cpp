@@ -1,4 +1,5 @@
 #include "DeviceRecord.h"
+#include "AttachmentStore.h"
 
 #include "ColumnTable.h"
 #include "Database.h"
@@ -106,10 +107,7 @@ QString log(Database& db, qint64 devicenumber)
 
 bool hasAttachments(Database& db, qint64 devicenumber)
 {
-    return db
-        .scalar(QStringLiteral("select 1 from devicesattachments where devicenumber=:pdevicenumber limit 1"),
-                numberParam(devicenumber))
-        .isValid();
+    return AttachmentStore::hasAny(db, AttachmentKind::devices(), devicenumber);
 }
 
 } // namespace DeviceRegister

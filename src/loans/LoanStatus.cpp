@@ -1,4 +1,5 @@
 #include "LoanStatus.h"
+#include "AttachmentStore.h"
 
 #include "Clock.h"
 #include "Database.h"
@@ -51,10 +52,7 @@ std::optional<QString> loanStatusText(const Lexicon& lexicon, double dateto, dou
 
 bool hasAttachments(Database& db, qint64 id)
 {
-    return db
-        .exec(QStringLiteral("select filename from loanattachments where borrowedid=:pid"),
-              {{QStringLiteral("pid"), id}})
-        .next();
+    return AttachmentStore::hasAny(db, AttachmentKind::loans(), id);
 }
 
 RowStatus loanRowStatus(Database& db, const Lexicon& lexicon, qint64 id, double dateto, double returned)
