@@ -138,4 +138,33 @@ double builtInSqlite(const QString& file, const QString& sql)
     return elapsed;
 }
 
+double insertBytes(const QSqlDatabase& connection, const QString& insert, const QByteArray& bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (isPostgres(connection)) {
+        PGconn* conn = handleOf<PGconn>(connection);
+        PQclear(PQexec(conn, "begin"));
+        const char* values[] = {bytes.constData()};
+        const int lengths[] = {int(bytes.size())};
+        const int formats[] = {1};
+        PGresult* result = PQexecParams(conn, insert.toUtf8().constData(), 1, nullptr, values, lengths, formats, 0);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "%s\n", PQresultErrorMessage(result));
+        PQclear(result);
+        PQclear(PQexec(conn, "commit"));
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+    sqlite3* handle = handleOf<sqlite3>(connection);
+    sqlite3_exec(handle, "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(handle, insert.toUtf8().constData(), -1, &statement, nullptr);
+    sqlite3_bind_blob64(statement, 1, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(handle));
+    sqlite3_finalize(statement);
+    sqlite3_exec(handle, "commit", nullptr, nullptr, nullptr);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace EngineTimer

@@ -17,4 +17,8 @@ double allRows(const QSqlDatabase& connection, const QString& sql, qint64* rowCo
 // (like() among them), none of the program's.
 double builtInSqlite(const QString& file, const QString& sql);
 
+// Milliseconds to insert the bytes, already in memory, as one value of a new row and commit it: the least any
+// program storing a file must wait for. The statement has one parameter, the bytes.
+double insertBytes(const QSqlDatabase& connection, const QString& insert, const QByteArray& bytes);
+
 } // namespace EngineTimer

@@ -7,18 +7,30 @@
 #include "BenchSupport.h"
 #include "Database.h"
 #include "Dialect.h"
+#include "EngineTimer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
 using Bench::figure;
 using Bench::ms;
+
+// Starts the peak over from the memory in use now (each engine's run is measured on its own).
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
 
 double peakMegabytes()
 {
@@ -32,9 +44,16 @@ double peakMegabytes()
     return -1;
 }
 
+// Each timed step starts with what earlier ones wrote on the disk, not still waiting in memory to be written.
+void settle()
+{
+    ::sync();
+}
+
 // The time of copying the file with the system's own tool, written to disk as an attachment's copy is.
 double copyTime(const QString& from, const QString& to)
 {
+    settle();
     QElapsedTimer timer;
     timer.start();
     QFile::remove(to);
@@ -50,36 +69,76 @@ void ratio(const QString& engine, const QString& name, double value, double base
     std::fflush(stdout);
 }
 
-void run(const QString& engine, const ConnectionInfo& server, const QString& folder, const QString& file, double copy)
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// Three rounds, each a copy, a store and an open right after another, so that whatever else the machine does
+// weighs on all three alike; the medians are printed.
+void run(const QString& engine, const ConnectionInfo& server, const QString& folder, const QString& file)
 {
     Database db(QStringLiteral("bench-") + engine);
     db.open(server);
     const QString name = QStringLiteral("bench_attachments_%1").arg(QCoreApplication::applicationPid());
     db.createDatabase(name, folder + db.dialect().schemaScriptName());
     const AttachmentKind& kind = AttachmentKind::loans();
-    if (qEnvironmentVariableIsSet("BENCH_MMAP") && engine == QLatin1String("sqlite"))
-        db.exec(QStringLiteral("pragma mmap_size=1073741824"));
 
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 id = AttachmentStore::add(db, kind, 1, file);
-    const double stored = ms(timer);
-    figure(engine, QStringLiteral("store"), stored, "ms");
-    ratio(engine, QStringLiteral("store_to_copy"), stored, copy);
-    figure(engine, QStringLiteral("peak_memory_after_store"), peakMegabytes(), "MB");
+    resetPeak();
+    QList<double> copies, stores, opens, storeRatios, openRatios, compares, engines;
+    bool same = true;
+    for (int round = 0; round < 3; ++round) {
+        const double copy = copyTime(file, folder + QStringLiteral("copy.bin"));
+        QElapsedTimer timer;
+        settle();
+        timer.start();
+        const qint64 id = AttachmentStore::add(db, kind, 1, file);
+        const double stored = ms(timer);
 
-    timer.restart();
-    QFile out(folder + QStringLiteral("opened.bin"));
-    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    AttachmentStore::read(db, kind, id, out);
-    out.close();
-    const double opened = ms(timer);
-    figure(engine, QStringLiteral("open"), opened, "ms");
-    ratio(engine, QStringLiteral("open_to_copy"), opened, copy);
-    figure(engine, QStringLiteral("peak_memory_after_open"), peakMegabytes(), "MB");
-    if (AttachmentStore::hashOfFile(out.fileName()) != AttachmentStore::hashOfFile(file))
+        settle();
+        timer.restart();
+        QFile out(folder + QStringLiteral("opened.bin"));
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        AttachmentStore::read(db, kind, id, out);
+        out.close();
+        const double opened = ms(timer);
+
+        // What the attachments window does when a viewer wrote the copy: compare it with the stored bytes.
+        timer.restart();
+        same = same && AttachmentStore::holds(db, kind, id, out.fileName()).value_or(false);
+        compares << ms(timer);
+        QFile::remove(out.fileName());
+        copies << copy;
+        stores << stored;
+        opens << opened;
+        storeRatios << stored / copy;
+        openRatios << opened / copy;
+    }
+    if (!same)
         std::fprintf(stderr, "%s: the opened copy differs from the file\n", qPrintable(engine));
-    QFile::remove(out.fileName());
+    figure(engine, QStringLiteral("copy"), median(copies), "ms");
+    figure(engine, QStringLiteral("store"), median(stores), "ms");
+    ratio(engine, QStringLiteral("store_to_copy"), median(storeRatios), 1);
+    figure(engine, QStringLiteral("open"), median(opens), "ms");
+    ratio(engine, QStringLiteral("open_to_copy"), median(openRatios), 1);
+    figure(engine, QStringLiteral("compare"), median(compares), "ms");
+    figure(engine, QStringLiteral("peak_memory"), peakMegabytes(), "MB");
+    ratio(engine, QStringLiteral("peak_memory_to_file"), peakMegabytes(), double(QFileInfo(file).size()) / 1e6);
+
+    // The engine's own least work for a store, after the peak above was taken: the bytes in memory go in as one
+    // value of a new row (the program never holds a whole file).
+    QFile source(file);
+    source.open(QIODevice::ReadOnly);
+    const QByteArray bytes = source.readAll();
+    const QString insert = QStringLiteral("insert into loanattachments(borrowedid,filename,filedata) values(2,'x',%1)")
+                               .arg(engine == QLatin1String("pg") ? QStringLiteral("$1") : QStringLiteral("?"));
+    for (int round = 0; round < 3; ++round) {
+        settle();
+        engines << EngineTimer::insertBytes(db.connection(), insert, bytes);
+    }
+    figure(engine, QStringLiteral("store_engine"), median(engines), "ms");
+    ratio(engine, QStringLiteral("store_to_engine"), median(stores), median(engines));
 
     db.use(QString());
     db.dropDatabase(name);
@@ -113,16 +172,14 @@ int main(int argc, char** argv)
         }
     }
     figure(QStringLiteral("file"), QStringLiteral("size"), double(megabytes), "MB");
-    const double copy = copyTime(file, folder + QStringLiteral("copy.bin"));
-    figure(QStringLiteral("file"), QStringLiteral("copy"), copy, "ms");
     figure(QStringLiteral("file"), QStringLiteral("peak_memory_before"), peakMegabytes(), "MB");
     try {
-        run(QStringLiteral("sqlite"), ConnectionInfo{}, folder, file, copy);
+        run(QStringLiteral("sqlite"), ConnectionInfo{}, folder, file);
         if (!qEnvironmentVariableIsEmpty("VORNIK_TEST_PG")) {
             ConnectionInfo pg;
             ConnectionInfo::parse(qEnvironmentVariable("VORNIK_TEST_PG"), &pg, nullptr);
             pg.catalog.clear();
-            run(QStringLiteral("pg"), pg, folder, file, copy);
+            run(QStringLiteral("pg"), pg, folder, file);
         }
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

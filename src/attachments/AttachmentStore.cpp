@@ -1,14 +1,16 @@
 #include "AttachmentStore.h"
 #include "TextContext.h"
 
+#include "BlobTransfer.h"
+
 #include "Database.h"
 #include "Dialect.h"
 #include "NativeHandle.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -17,8 +19,6 @@ VORNIK_TEXT_CONTEXT("AttachmentStore")
 namespace AttachmentStore {
 
 namespace {
-
-constexpr qint64 Chunk = 1 << 20;
 
 [[noreturn]] void failWith(const QString& text)
 {
@@ -57,68 +57,6 @@ void openSource(QFile& file)
                      .arg(MaxFileSize / 1000 / 1000));
 }
 
-// SQLite: the value is made at its full size first, then filled a chunk at a time.
-void writeSqliteBlob(Database& db, const AttachmentKind& kind, qint64 id, QFile& file)
-{
-    sqlite3* handle = sqliteOf(db);
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(handle, "main", kind.table.toUtf8().constData(), "filedata", id, 1, &blob) != SQLITE_OK)
-        failWith(QString::fromUtf8(sqlite3_errmsg(handle)));
-    QByteArray buffer(Chunk, Qt::Uninitialized);
-    qint64 offset = 0;
-    while (!file.atEnd()) {
-        const qint64 n = file.read(buffer.data(), Chunk);
-        if (n < 0) {
-            sqlite3_blob_close(blob);
-            failWith(tx("Soubor %1 nelze přečíst: %2").arg(file.fileName(), file.errorString()));
-        }
-        if (n > 0 && sqlite3_blob_write(blob, buffer.constData(), int(n), int(offset)) != SQLITE_OK) {
-            const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
-            sqlite3_blob_close(blob);
-            failWith(error);
-        }
-        offset += n;
-    }
-    if (sqlite3_blob_close(blob) != SQLITE_OK)
-        failWith(QString::fromUtf8(sqlite3_errmsg(handle)));
-}
-
-// PostgreSQL: the bytes travel as a binary parameter, not escaped into the statement's text.
-PGresult* postgresExec(Database& db, const char* sql, const QList<QByteArray>& text, const QByteArray* bytes,
-                       bool binaryResult)
-{
-    PGconn* conn = postgresOf(db);
-    QVector<const char*> values;
-    QVector<int> lengths, formats;
-    for (const QByteArray& value : text) {
-        values << value.constData();
-        lengths << int(value.size());
-        formats << 0;
-    }
-    if (bytes) {
-        values << bytes->constData();
-        lengths << int(bytes->size());
-        formats << 1;
-    }
-    PGresult* result = PQexecParams(conn, sql, int(values.size()), nullptr, values.constData(), lengths.constData(),
-                                    formats.constData(), binaryResult ? 1 : 0);
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const QString error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-        PQclear(result);
-        failWith(error);
-    }
-    return result;
-}
-
-QByteArray readAll(QFile& file)
-{
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size())
-        failWith(tx("Soubor %1 nelze přečíst: %2").arg(file.fileName(), file.errorString()));
-    return bytes;
-}
-
 void releaseSpace(Database& db, const AttachmentKind& kind)
 {
     // After the commit: on the server a vacuum cannot run inside a transaction. Giving space back is a
@@ -132,9 +70,21 @@ void releaseSpace(Database& db, const AttachmentKind& kind)
     }
 }
 
-qint64 toKey(const QByteArray& text)
+// Hands the stored bytes to the sink in order.
+void readStored(Database& db, const AttachmentKind& kind, qint64 id, const BlobTransfer::Sink& sink)
 {
-    return text.toLongLong();
+    if (isPostgres(db)) {
+        // One snapshot for every slice: a copy never mixes two versions of the file.
+        Transaction transaction(db);
+        db.exec(QStringLiteral("set transaction isolation level repeatable read"));
+        BlobTransfer::readPostgres(postgresOf(db), kind.table.toUtf8(), "filedata", "id", id, sink);
+        transaction.commit();
+        return;
+    }
+    const QVariant size = db.scalar(QStringLiteral("select length(filedata) from %1 where id=:pid").arg(kind.table),
+                                    {{QStringLiteral("pid"), id}});
+    if (!size.isNull() && size.toLongLong() > 0)
+        BlobTransfer::readSqlite(sqliteOf(db), kind.table.toUtf8(), "filedata", id, sink);
 }
 
 } // namespace
@@ -166,15 +116,17 @@ qint64 add(Database& db, const AttachmentKind& kind, qint64 parent, const QStrin
     Transaction transaction(db);
     qint64 id;
     if (isPostgres(db)) {
-        const QByteArray bytes = readAll(file);
-        const QByteArray sql = QStringLiteral("insert into %1(%2,filename,filedata) values($1::integer,$2,$3) "
-                                              "returning id")
-                                   .arg(kind.table, kind.parentColumn)
-                                   .toUtf8();
-        PGresult* result =
-            postgresExec(db, sql.constData(), {QByteArray::number(parent), name.toUtf8()}, &bytes, false);
-        id = toKey(PQgetvalue(result, 0, 0));
-        PQclear(result);
+        // The key first, as the column's default would take it, so the row can go in by a COPY.
+        id = db.scalar(QStringLiteral("select nextval(pg_get_serial_sequence(:ptable,'id'))"),
+                       {{QStringLiteral("ptable"), kind.table}})
+                 .toLongLong();
+        BlobTransfer::copyIn(
+            postgresOf(db),
+            QStringLiteral("copy %1(id,%2,filename,filedata) from stdin (format binary)")
+                .arg(kind.table, kind.parentColumn)
+                .toUtf8(),
+            {BlobTransfer::binaryInteger(qint32(id)), BlobTransfer::binaryInteger(qint32(parent)), name.toUtf8()},
+            file);
     } else {
         id = db.insert(
             QStringLiteral("insert into %1(%2,filename,filedata) values(:pparent,:pfilename,zeroblob(:psize))")
@@ -183,7 +135,7 @@ qint64 add(Database& db, const AttachmentKind& kind, qint64 parent, const QStrin
              {QStringLiteral("pfilename"), name},
              {QStringLiteral("psize"), file.size()}},
             QStringLiteral("id"));
-        writeSqliteBlob(db, kind, id, file);
+        BlobTransfer::writeSqlite(sqliteOf(db), kind.table.toUtf8(), "filedata", id, file);
     }
     transaction.commit();
     return id;
@@ -195,67 +147,44 @@ void replace(Database& db, const AttachmentKind& kind, qint64 id, const QString&
     openSource(file);
     Transaction transaction(db);
     if (isPostgres(db)) {
-        const QByteArray bytes = readAll(file);
-        const QByteArray sql =
-            QStringLiteral("update %1 set filedata=$2 where id=$1::integer").arg(kind.table).toUtf8();
-        PQclear(postgresExec(db, sql.constData(), {QByteArray::number(id)}, &bytes, false));
+        // The new bytes come in by a COPY into a table of this transaction alone, and move over from there.
+        db.exec(QStringLiteral("create temporary table vornik_upload(filedata bytea) on commit drop"));
+        BlobTransfer::copyIn(postgresOf(db), "copy vornik_upload(filedata) from stdin (format binary)", {}, file);
+        db.exec(
+            QStringLiteral("update %1 set filedata=(select filedata from vornik_upload) where id=:pid").arg(kind.table),
+            {{QStringLiteral("pid"), id}});
     } else {
         db.exec(QStringLiteral("update %1 set filedata=zeroblob(:psize) where id=:pid").arg(kind.table),
                 {{QStringLiteral("psize"), file.size()}, {QStringLiteral("pid"), id}});
-        writeSqliteBlob(db, kind, id, file);
+        BlobTransfer::writeSqlite(sqliteOf(db), kind.table.toUtf8(), "filedata", id, file);
     }
     transaction.commit();
 }
 
-QByteArray read(Database& db, const AttachmentKind& kind, qint64 id, QIODevice& out)
+void read(Database& db, const AttachmentKind& kind, qint64 id, QIODevice& out)
 {
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    auto write = [&](const char* data, qint64 size) {
+    readStored(db, kind, id, [&out](const char* data, qint64 size) {
         if (out.write(data, size) != size)
             failWith(tx("Přílohu nelze zapsat: %1").arg(out.errorString()));
-        hash.addData(QByteArrayView(data, size));
-    };
-    if (isPostgres(db)) {
-        const QByteArray sql = QStringLiteral("select filedata from %1 where id=$1::integer").arg(kind.table).toUtf8();
-        PGresult* result = postgresExec(db, sql.constData(), {QByteArray::number(id)}, nullptr, true);
-        if (PQntuples(result) == 1 && !PQgetisnull(result, 0, 0)) {
-            try {
-                write(PQgetvalue(result, 0, 0), PQgetlength(result, 0, 0));
-            } catch (...) {
-                PQclear(result);
-                throw;
-            }
-        }
-        PQclear(result);
-        return hash.result();
-    }
-    const QVariant size = db.scalar(QStringLiteral("select length(filedata) from %1 where id=:pid").arg(kind.table),
-                                    {{QStringLiteral("pid"), id}});
-    if (size.isNull() || size.toLongLong() == 0)
-        return hash.result();
-    sqlite3* handle = sqliteOf(db);
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(handle, "main", kind.table.toUtf8().constData(), "filedata", id, 0, &blob) != SQLITE_OK)
-        failWith(QString::fromUtf8(sqlite3_errmsg(handle)));
-    const int total = sqlite3_blob_bytes(blob);
-    QByteArray buffer(Chunk, Qt::Uninitialized);
-    for (int offset = 0; offset < total;) {
-        const int n = int(qMin<qint64>(Chunk, total - offset));
-        if (sqlite3_blob_read(blob, buffer.data(), n, offset) != SQLITE_OK) {
-            const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
-            sqlite3_blob_close(blob);
-            failWith(error);
-        }
-        try {
-            write(buffer.constData(), n);
-        } catch (...) {
-            sqlite3_blob_close(blob);
-            throw;
-        }
-        offset += n;
-    }
-    sqlite3_blob_close(blob);
-    return hash.result();
+    });
+}
+
+std::optional<bool> holds(Database& db, const AttachmentKind& kind, qint64 id, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool same = true;
+    qint64 compared = 0;
+    QByteArray buffer;
+    readStored(db, kind, id, [&](const char* data, qint64 size) {
+        if (!same)
+            return;
+        buffer.resize(size);
+        same = file.read(buffer.data(), size) == size && std::memcmp(buffer.constData(), data, size_t(size)) == 0;
+        compared += size;
+    });
+    return same && compared == file.size();
 }
 
 QString fileName(Database& db, const AttachmentKind& kind, qint64 id)
@@ -300,17 +229,6 @@ QList<qint64> parentsHolding(Database& db, const AttachmentKind& kind, const QSt
     while (query.next())
         keys << query.value(0).toLongLong();
     return keys;
-}
-
-QByteArray hashOfFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    if (!hash.addData(&file))
-        return {};
-    return hash.result();
 }
 
 } // namespace AttachmentStore

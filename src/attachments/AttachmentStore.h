@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class Database;
 class QIODevice;
@@ -30,8 +31,10 @@ bool hasAny(Database& db, const AttachmentKind& kind, qint64 parent);
 qint64 add(Database& db, const AttachmentKind& kind, qint64 parent, const QString& path);
 // Replaces the stored bytes with the file's.
 void replace(Database& db, const AttachmentKind& kind, qint64 id, const QString& path);
-// Writes the stored bytes to the device; returns their BLAKE2b digest.
-QByteArray read(Database& db, const AttachmentKind& kind, qint64 id, QIODevice& out);
+// Writes the stored bytes to the device.
+void read(Database& db, const AttachmentKind& kind, qint64 id, QIODevice& out);
+// Whether the file holds exactly the stored bytes; nothing when the file cannot be read.
+std::optional<bool> holds(Database& db, const AttachmentKind& kind, qint64 id, const QString& path);
 // The stored file name, empty when the attachment is gone.
 QString fileName(Database& db, const AttachmentKind& kind, qint64 id);
 // Deletes one attachment, or every attachment of a parent, in one transaction; the next attachment gets the
@@ -41,8 +44,5 @@ void remove(Database& db, const AttachmentKind& kind, qint64 id);
 void removeAll(Database& db, const AttachmentKind& kind, qint64 parent);
 // The parents that hold an attachment of that name (any attachment for an empty name), each once.
 QList<qint64> parentsHolding(Database& db, const AttachmentKind& kind, const QString& fileName);
-
-// The BLAKE2b digest of a file's bytes; empty when it cannot be read.
-QByteArray hashOfFile(const QString& path);
 
 } // namespace AttachmentStore

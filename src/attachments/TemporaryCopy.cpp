@@ -4,7 +4,9 @@
 #include "AppPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 VORNIK_TEXT_CONTEXT("TemporaryCopy")
 
@@ -47,4 +49,25 @@ QString TemporaryCopy::create(const QString& storedName, QString* error)
     }
     m_path = m_folder->path() + QLatin1Char('/') + safeFileName(storedName);
     return m_path;
+}
+
+TemporaryCopy::Stamp TemporaryCopy::stampNow() const
+{
+    struct stat st;
+    if (m_path.isEmpty() || ::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return {};
+    constexpr qint64 Billion = 1000 * 1000 * 1000;
+    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * Billion + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * Billion + st.st_ctim.tv_nsec, qint64(st.st_ino)};
+}
+
+bool TemporaryCopy::writtenSinceSeen() const
+{
+    const Stamp now = stampNow();
+    return now.exists && now != m_seen;
+}
+
+void TemporaryCopy::markSeen()
+{
+    m_seen = stampNow();
 }

@@ -25,12 +25,23 @@ public:
     QString create(const QString& storedName, QString* error);
     QString path() const { return m_path; }
 
-    // The content the database holds now, to tell the viewer's edits from it.
-    QByteArray storedHash() const { return m_storedHash; }
-    void setStoredHash(const QByteArray& hash) { m_storedHash = hash; }
+    // Whether the copy was written since it was last seen (by the stamp the file system keeps: size, times
+    // and file, which no program sets back); what is written is then compared with the database's bytes.
+    bool writtenSinceSeen() const;
+    void markSeen();
+    // The next look compares again, as after a failed store.
+    void forgetSeen() { m_seen = Stamp{}; }
 
 private:
+    struct Stamp
+    {
+        bool exists = false;
+        qint64 size = 0, modified = 0, changed = 0, file = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stampNow() const;
+
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_path;
-    QByteArray m_storedHash;
+    Stamp m_seen;
 };

@@ -118,11 +118,25 @@ void incrementalVacuum(Database& db)
     db.exec(QStringLiteral("vacuum"));
 }
 
+// The server keeps attached files as they are instead of trying to compress them (most are compressed already):
+// storing is quicker, and a file is read back in slices without unpacking all that comes before each.
+void storeAttachmentsUncompressed(Database& db)
+{
+    if (db.engine() != ConnectionInfo::Engine::PostgreSQL)
+        return;
+    for (const char* table : {"loanattachments", "devicesattachments", "contactattachments"}) {
+        const QString name = QString::fromLatin1(table);
+        if (db.columnExists(QStringLiteral("filedata"), name))
+            db.exec(QStringLiteral("alter table %1 alter column filedata set storage external").arg(name));
+    }
+}
+
 const QList<Step>& steps()
 {
     static const QList<Step> list = {
-        {1, addLaterLoanColumns}, {2, indexDueDate},    {3, addGetdate},
-        {4, indexSortedColumns},  {5, indexShownTexts}, {6, incrementalVacuum, false},
+        {1, addLaterLoanColumns},          {2, indexDueDate},    {3, addGetdate},
+        {4, indexSortedColumns},           {5, indexShownTexts}, {6, incrementalVacuum, false},
+        {7, storeAttachmentsUncompressed},
     };
     return list;
 }

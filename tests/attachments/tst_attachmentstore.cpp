@@ -51,6 +51,8 @@ private slots:
     void kindsAsData();
     void addReadRemove_data() { TestDatabase::addEngineRows(); }
     void addReadRemove();
+    void comparesWithStoredBytes_data() { TestDatabase::addEngineRows(); }
+    void comparesWithStoredBytes();
     void filtersFindParents_data() { TestDatabase::addEngineRows(); }
     void filtersFindParents();
     void tooLargeFileRefused_data() { TestDatabase::addEngineRows(); }
@@ -109,7 +111,7 @@ void TestAttachmentStore::addReadRemove()
     Fixture f(engine);
     const AttachmentKind& loans = AttachmentKind::loans();
     QByteArray binary;
-    for (int i = 0; i < 3 * 1024 * 1024 + 17; ++i) // more than one chunk, every byte value, NULs among them
+    for (int i = 0; i < 9 * 1024 * 1024 + 17; ++i) // more than two chunks, every byte value, NULs among them
         binary.append(char(i * 7));
     const qint64 a = AttachmentStore::add(f.db, loans, 1, f.file(QStringLiteral("smlouva čeština.pdf"), binary));
     const qint64 b = AttachmentStore::add(f.db, loans, 1, f.file(QStringLiteral("prázdný.txt"), {}));
@@ -129,6 +131,36 @@ void TestAttachmentStore::addReadRemove()
     AttachmentStore::removeAll(f.db, loans, 1);
     QCOMPARE(f.names(loans, 1), QStringList());
     QCOMPARE(f.names(loans, 2), QStringList{QStringLiteral("%1:znovu.txt").arg(c)});
+}
+
+// A copy holds the stored bytes only when every byte is the same: an edit of the same size is a change. On the
+// server a value that was stored compressed (before attachments were kept as they are) reads the same.
+void TestAttachmentStore::comparesWithStoredBytes()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    const AttachmentKind& devices = AttachmentKind::devices();
+    if (engine == QLatin1String("pg"))
+        f.db.exec(QStringLiteral("alter table devicesattachments alter column filedata set storage extended"));
+    const QByteArray text = QByteArray("řádek textu, který se dobře zhustí\n").repeated(300000);
+    const QString path = f.file(QStringLiteral("text.txt"), text);
+    const qint64 id = AttachmentStore::add(f.db, devices, 1, path);
+    if (engine == QLatin1String("pg"))
+        QVERIFY(!f.column(QStringLiteral("select pg_column_compression(filedata) from devicesattachments"))
+                     .value(0)
+                     .isEmpty());
+    QCOMPARE(f.stored(devices, id), text);
+    QCOMPARE(AttachmentStore::holds(f.db, devices, id, path), std::optional<bool>(true));
+
+    QByteArray edited = text;
+    edited[edited.size() / 2] = 'X';
+    QCOMPARE(AttachmentStore::holds(f.db, devices, id, f.file(QStringLiteral("a.txt"), edited)),
+             std::optional<bool>(false));
+    QCOMPARE(AttachmentStore::holds(f.db, devices, id, f.file(QStringLiteral("b.txt"), text.chopped(1))),
+             std::optional<bool>(false));
+    QCOMPARE(AttachmentStore::holds(f.db, devices, id, f.file(QStringLiteral("c.txt"), text + "!")),
+             std::optional<bool>(false));
+    QCOMPARE(AttachmentStore::holds(f.db, devices, id, f.folder.file(QStringLiteral("chybí.txt"))), std::nullopt);
 }
 
 // The filters find every parent holding a file of that name, a name with an apostrophe too, each once.

@@ -289,10 +289,11 @@ void AttachmentsWindow::open()
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw DbError(DbError::Kind::Statement,
                           tx("Soubor %1 nelze zapsat: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-        copy->setStoredHash(AttachmentStore::read(m_dm.db(), m_kind, id, file));
+        AttachmentStore::read(m_dm.db(), m_kind, id, file);
         if (!file.flush())
             throw DbError(DbError::Kind::Statement, file.errorString());
         file.close();
+        copy->markSeen();
     } catch (const DbError& e) {
         m_dm.showError(e);
         return;
@@ -319,25 +320,34 @@ void AttachmentsWindow::offerToStore(const QString& path)
     if (it == m_copies.end() || it->second.asking)
         return;
     Open& copy = it->second;
-    const QByteArray now = AttachmentStore::hashOfFile(path);
-    if (now.isEmpty() || now == copy.copy->storedHash())
+    if (!copy.copy->writtenSinceSeen())
         return;
+    // The stamp before the comparison: a save that comes in later is looked at again.
+    copy.copy->markSeen();
+    try {
+        if (AttachmentStore::holds(m_dm.db(), m_kind, copy.id, path).value_or(true))
+            return;
+    } catch (const DbError& e) {
+        copy.copy->forgetSeen();
+        m_dm.showError(e);
+        return;
+    }
     copy.asking = true;
     const bool store = m_dm.dialogs().ask(m_dm.lex(m_kind.storeCaptionItem), m_dm.lex(53));
-    // The question may have let a later save come in: store what the copy holds now.
-    const QByteArray current = AttachmentStore::hashOfFile(path);
+    // What the copy holds now, with a save made while the question was open: declined or stored, this content
+    // is not asked about again; a later edit is.
+    copy.copy->markSeen();
     if (store) {
         try {
             AttachmentStore::replace(m_dm.db(), m_kind, copy.id, path);
         } catch (const DbError& e) {
+            copy.copy->forgetSeen();
             m_dm.showError(e);
             copy.asking = false;
             return;
         }
         reload(copy.id);
     }
-    // Declined or stored, this content is not asked about again; a later edit is.
-    copy.copy->setStoredHash(current);
     copy.asking = false;
 }
 
