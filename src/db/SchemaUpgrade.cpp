@@ -131,12 +131,20 @@ void storeAttachmentsUncompressed(Database& db)
     }
 }
 
+// The server's search functions in their quicker form (the same results, so the index built on them stays).
+void quickerSearchFunctions(Database& db)
+{
+    if (db.engine() == ConnectionInfo::Engine::PostgreSQL &&
+        db.scalar(QStringLiteral("select count(*) from pg_proc where proname='vornik_trgmtext'")).toInt() > 0)
+        SearchIndex::createFunctions(db);
+}
+
 const QList<Step>& steps()
 {
     static const QList<Step> list = {
-        {1, addLaterLoanColumns},          {2, indexDueDate},    {3, addGetdate},
-        {4, indexSortedColumns},           {5, indexShownTexts}, {6, incrementalVacuum, false},
-        {7, storeAttachmentsUncompressed},
+        {1, addLaterLoanColumns},          {2, indexDueDate},           {3, addGetdate},
+        {4, indexSortedColumns},           {5, indexShownTexts},        {6, incrementalVacuum, false},
+        {7, storeAttachmentsUncompressed}, {8, quickerSearchFunctions},
     };
     return list;
 }

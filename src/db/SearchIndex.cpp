@@ -163,10 +163,13 @@ void createFunctions(Database& db)
         "parallel safe as $$ select case when v is null then '' when v = trunc(v) and abs(v) < 1e15 then "
         "(v::bigint)::text else replace(v::text, '.', ',') end $$"));
     // pg_trgm takes only letters and digits into its trigrams: the punctuation of dates, times and numbers
-    // becomes letters no text of ours holds, so "3.2025" is one word to the index, not "3" and "2025".
-    db.exec(QStringLiteral("create or replace function vornik_trgmtext(t text) returns text language sql immutable "
-                           "parallel safe as $$ select translate(t, '.,:', '%1') $$")
-                .arg(QString::fromUtf16(u"\u01C0\u01C1\u01C2")));
+    // becomes letters no text of ours holds, so "3.2025" is one word to the index, not "3" and "2025". Three
+    // replace() calls, not one translate(): a search rechecks thousands of texts, and translate() compares each
+    // character with the list one at a time (several times slower on the server).
+    db.exec(
+        QStringLiteral("create or replace function vornik_trgmtext(t text) returns text language sql immutable "
+                       "parallel safe as $$ select replace(replace(replace(t, '.', '%1'), ',', '%2'), ':', '%3') $$")
+            .arg(QString(QChar(0x01C0)), QString(QChar(0x01C1)), QString(QChar(0x01C2))));
 }
 
 bool create(Database& db, const Table& table)

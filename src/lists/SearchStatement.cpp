@@ -63,6 +63,16 @@ QStringList indexedPhrases(const QStringList& words)
     return phrases;
 }
 
+// Whether a word holds a character the server's indexed form of the text replaces or brings in.
+bool changedForIndex(const QString& word)
+{
+    for (const QChar c : word) {
+        if (QStringView(u".,:\u01C0\u01C1\u01C2").contains(c))
+            return true;
+    }
+    return false;
+}
+
 // The keys of the rows whose whole text holds every word. A word cannot hold a space, so it never runs from one
 // column's text into the next: a row's text holds the word exactly when one of its columns does.
 QString keysHoldingWords(const SearchIndex::Table& table, const QStringList& words, Engine engine)
@@ -89,7 +99,9 @@ QString keysHoldingWords(const SearchIndex::Table& table, const QStringList& wor
             const QString escape =
                 QStringLiteral(" escape ") + LikeCondition::literal(QString(QChar(LikeCondition::Escape)), engine);
             conditions << QStringLiteral("vornik_trgmtext(body) like vornik_trgmtext(%1)").arg(pattern) + escape;
-            conditions << QStringLiteral("body like ") + pattern + escape;
+            // The indexed form stands for the text itself unless the word holds what that form changes.
+            if (changedForIndex(word))
+                conditions << QStringLiteral("body like ") + pattern + escape;
         }
     }
     const QString key = engine == Engine::SQLite ? QStringLiteral("rowid") : table.key;

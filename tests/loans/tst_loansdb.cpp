@@ -72,7 +72,7 @@ LoansFixture& TestLoansDb::searchFixture(const QString& engine)
     loan(1, "Novák Jan", "note", "O'Brien přijde");
     loan(2, "NOVÁK Petr", "note", "100% sleva");
     loan(3, "Dvořák", "accessories", "[x] kufr, a_b kód");
-    loan(4, "Svoboda", "note", "100 kusů axb x");
+    loan(4, "Svoboda", "note", "100 kusů axb x 7\u01C08");
     loan(5, "Černá", "note", "wow! C:\\temp\\x");
     loan(6, "novák Eva", "things", "vrtačka");
     f->db.exec("update loans set things='vrtačka Bosch' where id=1");
@@ -151,6 +151,8 @@ void TestLoansDb::searchLoans_data()
         {"decimal comma", {"12,5", "2"}},
         {"whole number without decimals", {"1250", "4"}},
         {"letters never in a number", {"12,5x", ""}},
+        {"a dot is not the letter the index writes for it", {"7.8", ""}},
+        {"that letter itself", {"7\u01C08", "4"}},
     };
     for (const QString& engine : TestEnv::engines()) {
         for (const auto& [name, c] : cases)
