@@ -223,15 +223,42 @@ bool Database::onMaintenanceDatabase() const
     return m_dialect && m_current == m_dialect->maintenanceDatabase();
 }
 
-void Database::createDatabase(const QString& name, const QString& scriptFile)
+namespace {
+
+// A name the user typed for a new database: refused unless it is plain and no database of ours uses it.
+void checkNameForm(const QString& name)
 {
-    if (!isValidName(name) || isMasterName(name)) {
+    if (!Database::isValidName(name) || isMasterName(name)) {
         throw DbError(DbError::Kind::InvalidName,
                       QCoreApplication::translate("Database",
                                                   "Neplatný název databáze \"%1\". Název smí obsahovat jen písmena, "
                                                   "číslice, \"_\" a \"-\" a musí začínat písmenem.")
                           .arg(name));
     }
+}
+
+void checkNewName(Database& db, const QString& name)
+{
+    checkNameForm(name);
+    if (db.databaseExists(name))
+        throw DbError(DbError::Kind::Statement,
+                      QCoreApplication::translate("Database", "Databáze \"%1\" již existuje.").arg(name));
+}
+
+} // namespace
+
+void Database::copyDatabase(const QString& name)
+{
+    if (m_current.isEmpty() || onMaintenanceDatabase())
+        throw DbError(DbError::Kind::Statement,
+                      QCoreApplication::translate("Database", "Program nepracuje s žádnou databází."));
+    checkNewName(*this, name);
+    m_dialect->copyDatabase(*this, m_current, name);
+}
+
+void Database::createDatabase(const QString& name, const QString& scriptFile)
+{
+    checkNameForm(name);
     QFile file(scriptFile);
     if (!file.exists())
         throw DbError(DbError::Kind::Schema, QCoreApplication::translate("Database", "Schéma neexistuje."));
@@ -247,9 +274,7 @@ void Database::createDatabase(const QString& name, const QString& scriptFile)
     if (script.trimmed().isEmpty())
         throw DbError(DbError::Kind::Schema,
                       QCoreApplication::translate("Database", "Schéma %1 je prázdné.").arg(scriptFile));
-    if (databaseExists(name))
-        throw DbError(DbError::Kind::Statement,
-                      QCoreApplication::translate("Database", "Databáze \"%1\" již existuje.").arg(name));
+    checkNewName(*this, name);
     m_dialect->createDatabase(*this, name, script, {defaultUsersSql(0), defaultUsersSql(1)});
     use(name);
     // The steps after the script's own version (indexes the script cannot make: the embedded engine's

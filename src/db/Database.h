@@ -62,6 +62,9 @@ public:
     // On any failure nothing of the new database is left behind and DbError is thrown.
     void createDatabase(const QString& name, const QString& scriptFile);
     void dropDatabase(const QString& name);
+    // Copies the database in use, with its data, under a new name; the connection stays where it is. Throws
+    // DbError (the name refused, the name taken, the copy failed; nothing of the copy is left then).
+    void copyDatabase(const QString& name);
 
     int serverVersion();
     // After deleting rows: the next key becomes the highest remaining one + 1.

@@ -43,6 +43,9 @@ public:
     virtual void createDatabase(Database& db, const QString& name, const QString& script,
                                 const QStringList& afterScript) const = 0;
     virtual void dropDatabase(Database& db, const QString& name) const = 0;
+    // Copies a database with all its data under a new name while it is in use, here and on other workstations.
+    // The copy appears under its name only when complete; on failure nothing of it is left. Throws DbError.
+    virtual void copyDatabase(Database& db, const QString& from, const QString& to) const = 0;
     virtual void runScript(Database& db, const QString& script) const = 0;
     virtual QString serverVersion(Database& db) const = 0;
     // The key the next insert would get minus one, or -1 where the engine keeps no separate counter.

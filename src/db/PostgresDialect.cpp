@@ -1,5 +1,7 @@
 #include "PostgresDialect.h"
 
+#include "PostgresCopy.h"
+
 #include "Database.h"
 
 #include <QCoreApplication>
@@ -94,24 +96,7 @@ bool PostgresDialect::columnExists(Database& db, const QString& column, const QS
 void PostgresDialect::createDatabase(Database& db, const QString& name, const QString& script,
                                      const QStringList& afterScript) const
 {
-    // The database is built under a name of its own and takes its real name only once the schema is
-    // committed: a start killed half-way leaves no empty database under the name the next start would use.
-    // Such half-made databases of earlier attempts go first (one in use by another workstation's attempt
-    // just stays).
-    const QString prefix = name + QStringLiteral("__part_");
-    QSqlQuery left = db.exec(QStringLiteral("select datname from pg_database where left(datname, :plength) = :pprefix"),
-                             {{QStringLiteral("plength"), int(prefix.size())}, {QStringLiteral("pprefix"), prefix}});
-    QStringList stale;
-    while (left.next())
-        stale << left.value(0).toString();
-    for (const QString& old : stale) {
-        try {
-            db.exec(QStringLiteral("drop database if exists ") + quoteIdentifier(old));
-        } catch (const DbError&) {
-        }
-    }
-    const QString building = prefix + QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
-    db.exec(QStringLiteral("create database ") + quoteIdentifier(building));
+    const QString building = startBuilding(db, name, QString());
     // The script runs on a connection of its own, in one transaction; on failure the new database goes.
     const QString connectionName = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString failure;
@@ -139,6 +124,33 @@ void PostgresDialect::createDatabase(Database& db, const QString& name, const QS
         }
     }
     QSqlDatabase::removeDatabase(connectionName);
+    finishBuilding(db, building, name, failure);
+}
+
+QString PostgresDialect::startBuilding(Database& db, const QString& name, const QString& clause)
+{
+    // The database is built under a name of its own and takes its real name only once it is complete: work
+    // killed half-way leaves no database under the name a later start or copy would use. Such half-made
+    // databases of earlier attempts go first (one in use by another workstation's attempt just stays).
+    const QString prefix = name + QStringLiteral("__part_");
+    QSqlQuery left = db.exec(QStringLiteral("select datname from pg_database where left(datname, :plength) = :pprefix"),
+                             {{QStringLiteral("plength"), int(prefix.size())}, {QStringLiteral("pprefix"), prefix}});
+    QStringList stale;
+    while (left.next())
+        stale << left.value(0).toString();
+    for (const QString& old : stale) {
+        try {
+            db.exec(QStringLiteral("drop database if exists ") + quoteIdentifier(old));
+        } catch (const DbError&) {
+        }
+    }
+    const QString building = prefix + QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
+    db.exec(QStringLiteral("create database ") + quoteIdentifier(building) + clause);
+    return building;
+}
+
+void PostgresDialect::finishBuilding(Database& db, const QString& building, const QString& name, QString failure)
+{
     if (failure.isEmpty()) {
         try {
             db.exec(QStringLiteral("alter database ") + quoteIdentifier(building) + QStringLiteral(" rename to ") +
@@ -154,6 +166,20 @@ void PostgresDialect::createDatabase(Database& db, const QString& name, const QS
         }
         throw DbError(DbError::Kind::Statement, failure);
     }
+}
+
+void PostgresDialect::copyDatabase(Database& db, const QString& from, const QString& to) const
+{
+    // An empty database (not one from the server's template, which may hold objects of its own) restored from
+    // a dump of the one in use.
+    const QString building = startBuilding(db, to, QStringLiteral(" template template0"));
+    QString failure;
+    try {
+        PostgresCopy::dumpInto(db.info(), from, building);
+    } catch (const DbError& e) {
+        failure = e.message();
+    }
+    finishBuilding(db, building, to, failure);
 }
 
 void PostgresDialect::dropDatabase(Database& db, const QString& name) const

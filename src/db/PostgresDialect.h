@@ -30,6 +30,7 @@ public:
     void createDatabase(Database& db, const QString& name, const QString& script,
                         const QStringList& afterScript) const override;
     void dropDatabase(Database& db, const QString& name) const override;
+    void copyDatabase(Database& db, const QString& from, const QString& to) const override;
     void runScript(Database& db, const QString& script) const override;
     QString serverVersion(Database& db) const override;
     qint64 identityCounter(Database& db, const QString& table, const QString& column) const override;
@@ -39,4 +40,10 @@ public:
     QString schemaScriptName() const override { return QStringLiteral("vornik.pg.sql"); }
 
     static QString quoteIdentifier(const QString& name);
+
+private:
+    // A new database under a temporary name (the clause completes its "create database"), and the rename to
+    // its real name when the work on it succeeded -- or its removal, with DbError, when it did not.
+    static QString startBuilding(Database& db, const QString& name, const QString& clause);
+    static void finishBuilding(Database& db, const QString& building, const QString& name, QString failure);
 };

@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace {
@@ -288,6 +289,35 @@ void SqliteDialect::dropDatabase(Database& db, const QString& name) const
                       QCoreApplication::translate("Database", "Soubor databáze %1 nelze odstranit.").arg(file));
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(file + QLatin1String(suffix));
+}
+
+void SqliteDialect::copyDatabase(Database& db, const QString& from, const QString& to) const
+{
+    // An online copy of the file as one consistent snapshot, written beside the target and renamed when
+    // complete (a rename never replaces a database that appeared meanwhile).
+    if (from != db.currentDatabase())
+        throw DbError(
+            DbError::Kind::Statement,
+            QCoreApplication::translate("Database", "Kopírovat lze jen databázi, se kterou program pracuje."));
+    const QString target = fileOf(db.info(), to);
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    try {
+        db.exec(QStringLiteral("vacuum into :ppath"), {{QStringLiteral("ppath"), part}});
+        // The engine writes the copy without waiting for the disk; it is there before it gets its name.
+        QFile written(part);
+        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+            throw DbError(DbError::Kind::Statement,
+                          QCoreApplication::translate("Database", "Soubor databáze %1 nelze vytvořit.").arg(target));
+    } catch (const DbError&) {
+        QFile::remove(part);
+        throw;
+    }
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        throw DbError(DbError::Kind::Statement,
+                      QCoreApplication::translate("Database", "Soubor databáze %1 nelze vytvořit.").arg(target));
+    }
 }
 
 void SqliteDialect::runScript(Database& db, const QString& script) const

@@ -25,6 +25,7 @@ public:
     void createDatabase(Database& db, const QString& name, const QString& script,
                         const QStringList& afterScript) const override;
     void dropDatabase(Database& db, const QString& name) const override;
+    void copyDatabase(Database& db, const QString& from, const QString& to) const override;
     void runScript(Database& db, const QString& script) const override;
     QString serverVersion(Database& db) const override;
     qint64 identityCounter(Database& db, const QString& table, const QString& column) const override;

@@ -47,6 +47,10 @@ private slots:
     void catalogueLookupsAreBound();
     void failedCreationLeavesNothing_data();
     void failedCreationLeavesNothing();
+    void copyWhileInUse_data() { engines_data(); }
+    void copyWhileInUse();
+    void failedCopyLeavesNothing_data() { engines_data(); }
+    void failedCopyLeavesNothing();
     void invalidNamesRefused_data();
     void invalidNamesRefused();
     void czechLikeIgnoresCase_data() { engines_data(); }
@@ -270,6 +274,75 @@ void TestDatabaseLayer::failedCreationLeavesNothing()
     } catch (const DbError& e) {
         QCOMPARE(e.kind(), DbError::Kind::Schema);
     }
+}
+
+// A copy holds every committed row (and what goes with them: search index, key counters) of a database another
+// connection is working in, and the program stays on the database it used.
+void TestDatabaseLayer::copyWhileInUse()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    for (const char* customer : {"Novák", "Dvořák", "O'Brien"})
+        f.insertLoan(QString::fromUtf8(customer));
+    Database other(TestEnv::uniqueDatabaseName(QStringLiteral("other")));
+    other.open(f.info());
+    other.exec(QStringLiteral("select count(*) from loans")).next();
+    std::optional<Transaction> working;
+    if (engine == QLatin1String("pg")) { // the embedded engine lets one writer at a time; the copy is one
+        working.emplace(other);
+        other.exec(QStringLiteral("insert into loans(customer) values('uncommitted')"));
+    }
+
+    const QString copy = TestEnv::uniqueDatabaseName(QStringLiteral("copy"));
+    f.db.copyDatabase(copy);
+    QCOMPARE(f.db.currentDatabase(), f.name);
+    QVERIFY(f.db.databaseExists(copy));
+    if (working)
+        working->commit();
+
+    ConnectionInfo copied = f.info();
+    copied.catalog = copy;
+    {
+        Database check(TestEnv::uniqueDatabaseName(QStringLiteral("check")));
+        check.open(copied);
+        QSqlQuery rows = check.exec(QStringLiteral("select customer from loans order by id"));
+        QStringList customers;
+        while (rows.next())
+            customers << rows.value(0).toString();
+        QCOMPARE(customers,
+                 (QStringList{QStringLiteral("Novák"), QStringLiteral("Dvořák"), QStringLiteral("O'Brien")}));
+        QCOMPARE(check.scalar(QStringLiteral("select count(*) from loans_search")).toInt(), 3);
+        // The key counter comes along (on the server past the key the unfinished insert took).
+        QVERIFY(check.insert(QStringLiteral("insert into loans(customer) values('nový')"), {}, QStringLiteral("id")) >
+                3);
+        QCOMPARE(check.scalar(QStringLiteral("select count(*) from loans_search")).toInt(), 4);
+        QCOMPARE(SchemaUpgrade::version(check), SchemaUpgrade::latestVersion());
+    }
+    // The name is taken now.
+    QVERIFY_THROWS_EXCEPTION(DbError, f.db.copyDatabase(copy));
+    f.db.dropDatabase(copy);
+}
+
+// A copy that fails on the way leaves no database, under its name or a temporary one.
+void TestDatabaseLayer::failedCopyLeavesNothing()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    const QString copy = TestEnv::uniqueDatabaseName(QStringLiteral("copy"));
+    const QString source =
+        engine == QLatin1String("pg") ? TestEnv::uniqueDatabaseName(QStringLiteral("missing")) : f.db.currentDatabase();
+    if (engine != QLatin1String("pg")) // a folder where the copy's file is to be written
+        QVERIFY(QDir().mkpath(f.folder.file(copy + QStringLiteral(".sqlite.part"))));
+    QVERIFY_THROWS_EXCEPTION(DbError, f.db.dialect().copyDatabase(f.db, source, copy));
+    QVERIFY(!f.db.databaseExists(copy));
+    if (engine == QLatin1String("pg"))
+        QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from pg_database where datname like :pname"),
+                             {{QStringLiteral("pname"), copy + QStringLiteral("%")}})
+                     .toInt(),
+                 0);
+    QVERIFY(!QFile::exists(f.folder.file(copy + QStringLiteral(".sqlite"))));
+    QCOMPARE(f.db.currentDatabase(), f.name);
+    QVERIFY_THROWS_EXCEPTION(DbError, f.db.copyDatabase(QStringLiteral("a b")));
 }
 
 void TestDatabaseLayer::invalidNamesRefused_data()
