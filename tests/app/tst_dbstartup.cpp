@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "AppTestEnv.h"
 #include "DataModule.h"
+#include "DatabaseMaintenance.h"
 #include "DatabaseStartup.h"
 #include "ScriptedDialogs.h"
 #include "TestEnv.h"
@@ -60,6 +61,7 @@ private slots:
     void incompleteDatabaseEndsWithMessage_data();
     void incompleteDatabaseEndsWithMessage();
     void postgresBuildsUnderAnotherName();
+    void maintenanceLeavesDatabaseInUse();
 };
 
 void TestDbStartup::freshFolderCreatesDefaultDatabase_data()
@@ -307,6 +309,75 @@ void TestDbStartup::connectionActionSaysRestart()
     QCOMPARE(env.dialogs->shown.at(1).text, env.lex(Lexicon::TakesEffectAfterRestart));
     QCOMPARE(env.dialogs->shown.at(1).caption, env.lex(Lexicon::Information));
     QCOMPARE(UdlFile::readDefaultDatabase(AppPaths::udlFile()), QStringLiteral("changed"));
+}
+
+// A new empty database and a copy of the one in use appear beside it; the program stays where it was and the
+// connection file is not touched. A name that is taken ends with the two messages; a cancelled name does nothing.
+void TestDbStartup::maintenanceLeavesDatabaseInUse()
+{
+    AppTestEnv env;
+    QVERIFY(DatabaseStartup::connect(env.dm));
+    Database& db = env.dm.db();
+    db.exec(QStringLiteral("insert into loans(customer) values('Novák')"));
+    auto connectionFile = [&] {
+        QFile file(env.folder.file(QStringLiteral("mssql.udl")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray udl = connectionFile();
+    auto messages = [&] {
+        QStringList texts;
+        for (const auto& shown : env.dialogs->shown) {
+            if (shown.kind == QLatin1String("message"))
+                texts << shown.caption + QStringLiteral(" | ") + shown.text;
+        }
+        env.dialogs->shown.clear();
+        return texts;
+    };
+
+    env.dialogs->inputs << QStringLiteral("druha");
+    QVERIFY(DatabaseMaintenance::newEmptyDatabase(env.dm));
+    QCOMPARE(messages(),
+             QStringList{env.lex(1) + QStringLiteral(" | ") + env.lex(67) + QStringLiteral(" druha. ") + env.lex(166)});
+    QCOMPARE(db.currentDatabase(), QStringLiteral("vornik1"));
+    QCOMPARE(db.scalar(QStringLiteral("select customer from loans")).toString(), QStringLiteral("Novák"));
+
+    QStringList statuses;
+    QString line = QStringLiteral("připraven");
+    const DatabaseMaintenance::StatusLine status = [&](const QString& text) {
+        statuses << text;
+        return std::exchange(line, text);
+    };
+    env.dialogs->inputs << QStringLiteral("kopie");
+    QVERIFY(DatabaseMaintenance::copyCurrentDatabase(env.dm, status));
+    QCOMPARE(statuses, (QStringList{env.lex(164), QStringLiteral("připraven")}));
+    QCOMPARE(messages(), QStringList{env.lex(1) + QStringLiteral(" | ") + env.lex(165) + QStringLiteral(" kopie. ") +
+                                     env.lex(166)});
+    {
+        Database copy(QStringLiteral("copy-check"));
+        ConnectionInfo info = db.info();
+        info.catalog = QStringLiteral("kopie");
+        copy.open(info);
+        QCOMPARE(copy.scalar(QStringLiteral("select customer from loans")).toString(), QStringLiteral("Novák"));
+    }
+
+    env.dialogs->inputs << QStringLiteral("kopie");
+    QVERIFY(!DatabaseMaintenance::copyCurrentDatabase(env.dm, status));
+    const QStringList failed = messages();
+    QCOMPARE(failed.size(), 2);
+    QVERIFY2(failed.at(0).contains(env.lex(10)), qPrintable(failed.at(0)));
+    QCOMPARE(failed.at(1), env.lex(0) + QStringLiteral(" | ") + env.lex(68));
+    QCOMPARE(line, QStringLiteral("připraven"));
+
+    env.dialogs->inputs << QStringLiteral("druha");
+    QVERIFY(!DatabaseMaintenance::newEmptyDatabase(env.dm));
+    QCOMPARE(messages().value(1), env.lex(0) + QStringLiteral(" | ") + env.lex(68));
+    QCOMPARE(db.currentDatabase(), QStringLiteral("vornik1"));
+
+    env.dialogs->inputs << std::nullopt << std::nullopt;
+    QVERIFY(!DatabaseMaintenance::newEmptyDatabase(env.dm));
+    QVERIFY(!DatabaseMaintenance::copyCurrentDatabase(env.dm, status));
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(connectionFile(), udl);
 }
 
 QTEST_GUILESS_MAIN(TestDbStartup)

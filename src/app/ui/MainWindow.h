@@ -114,6 +114,8 @@ private:
     void editCurrentLanguage();
     void createLanguage();
     void editConnection();
+    void newEmptyDatabase();
+    void copyDatabase();
     void showHelp();
 
     DataModule& m_dm;

@@ -8,6 +8,7 @@
 #include "TextContext.h"
 
 #include "DataModule.h"
+#include "DatabaseMaintenance.h"
 #include "DatabaseStartup.h"
 #include "DevicesWindow.h"
 #include "LanguageCreatorDialog.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -90,8 +92,8 @@ void MainWindow::createActions()
         {"createlanguagea", "vytvořit jazyk", "nastrojeg", NoIcon, "", true, &MainWindow::createLanguage},
         {"nastavenidba", "nastavení připojení a výběr databáze", "databazeg", NoIcon, "", true,
          &MainWindow::editConnection},
-        {"novaprazdnadba", "nová prázdná databáze", "databazeg", NoIcon, "", false, nullptr},
-        {"copydatabasea", "kopie databáze do nové", "databazeg", NoIcon, "", false, nullptr},
+        {"novaprazdnadba", "nová prázdná databáze", "databazeg", NoIcon, "", true, &MainWindow::newEmptyDatabase},
+        {"copydatabasea", "kopie databáze do nové", "databazeg", NoIcon, "", true, &MainWindow::copyDatabase},
         {"loga", "zobrazit log", "nastrojeg", NoIcon, "", true, &MainWindow::showLog},
         {"showsqla", "zobrazit skryté funkce", "", NoIcon, "Ctrl+F12", true, &MainWindow::showSqlPage},
         {"podlezapujcekza", "podle zápůjček", "vyhledavanig", QStyle::SP_FileDialogContentsView, "F3", true,
@@ -177,6 +179,28 @@ void MainWindow::createLanguage()
     const QString created = LanguageCreatorDialog::run(m_dm.language(), m_dm.dialogs(), this);
     if (!created.isEmpty())
         editLanguage(created);
+}
+
+void MainWindow::newEmptyDatabase()
+{
+    DatabaseMaintenance::newEmptyDatabase(m_dm);
+}
+
+void MainWindow::copyDatabase()
+{
+    // The status line says the copy is being made, and the cursor shows the program is busy, until it is done.
+    bool copying = false;
+    DatabaseMaintenance::copyCurrentDatabase(m_dm, [this, &copying](const QString& text) {
+        copying = !copying;
+        if (copying)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        const QString before = statusBar()->currentMessage();
+        statusBar()->showMessage(text);
+        statusBar()->repaint();
+        return before;
+    });
 }
 
 void MainWindow::editConnection()
