@@ -26,6 +26,7 @@ const K keys[] = {
     {"setup", "statusbeforezchb", &S::statusbeforezchb, false},
     {"setup", "statusafterzchb", &S::statusafterzchb, false},
     {"setup", "newverchb", &S::newverchb, true},
+    {"setup", "updateurl", &S::updateurl, ""},
     {"setup", "users", &S::users, false},
     {"setup", "nazevfirmy", &S::nazevfirmy, ""},
     {"setup", "adresafirmy", &S::adresafirmy, ""},

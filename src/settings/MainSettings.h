@@ -16,6 +16,7 @@ struct MainSettings
     bool bugsqlsrv2012; // repair identity counters at start; read, never written
     bool users;         // login required
     bool newverchb;     // look for a new version at start
+    QString updateurl;  // where new versions are published (the folder holding "data/"); empty: nowhere
     int zapdnu0spine;   // days-left thresholds of the loans colour bands 0..5
     int zapdnu1spine;
     int zapdnu2spine;

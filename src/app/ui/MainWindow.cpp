@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "TextContext.h"
+#include "UpdateClient.h"
 
 #include "AppInfo.h"
 #include "DataModule.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "ExtraSettings.h"
 #include "LoanCardDialog.h"
@@ -11,12 +12,14 @@
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class DevicesWindow;
 class ListFilters;
 class LoansList;
 class ListView;
 class QAction;
+class UpdateClient;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -116,12 +119,18 @@ private:
     void editConnection();
     void newEmptyDatabase();
     void copyDatabase();
+    void installUpdate();
+    void startVersionCheck();
+    // The program's own line of the status bar (beside the list's); returns what it showed before.
+    QString showStatus(const QString& text);
     void showHelp();
 
     DataModule& m_dm;
     QTabWidget* m_pages = nullptr;
     QTableView* m_grid = nullptr;
     QProgressBar* m_progress = nullptr;
+    QLabel* m_programStatus = nullptr;
+    std::unique_ptr<UpdateClient> m_versionCheck; // the check at start, once per process
     QLabel* m_statusPanel = nullptr;
     LoansList* m_loans = nullptr;
     std::function<void(qint64)> m_openAttachments;

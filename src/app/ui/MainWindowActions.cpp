@@ -102,7 +102,7 @@ void MainWindow::createActions()
          &MainWindow::searchByItems},
         {"adresarzapa", "adresář", "modulyg", QStyle::SP_DirHomeIcon, "", false, &MainWindow::showAddressBook},
         {"zarizenizapa", "evidence zařízení", "modulyg", QStyle::SP_ComputerIcon, "", true, &MainWindow::showDevices},
-        {"updatea", "aktualizace", "napovedag", NoIcon, "", false, nullptr},
+        {"updatea", "aktualizace", "napovedag", NoIcon, "", true, &MainWindow::installUpdate},
         {"helpa", "nápověda", "napovedag", NoIcon, "", true, &MainWindow::showHelp},
         {"abouta", "O programu", "napovedag", QStyle::SP_MessageBoxInformation, "", true, &MainWindow::showAbout},
     };
@@ -196,10 +196,7 @@ void MainWindow::copyDatabase()
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QApplication::restoreOverrideCursor();
-        const QString before = statusBar()->currentMessage();
-        statusBar()->showMessage(text);
-        statusBar()->repaint();
-        return before;
+        return showStatus(text);
     });
 }
 

@@ -24,6 +24,10 @@ void MainWindow::connectLoansList()
     m_statusPanel->setObjectName(QStringLiteral("zapujckysbl"));
     m_statusPanel->setAccessibleDescription(tx("stav zápůjčky"));
     statusBar()->addWidget(m_statusPanel, 1);
+    m_programStatus = new QLabel(statusBar());
+    m_programStatus->setObjectName(QStringLiteral("programsbl"));
+    m_programStatus->setAccessibleDescription(tx("stav programu"));
+    statusBar()->addPermanentWidget(m_programStatus);
     m_loans = new LoansList(m_dm, m_grid, objectName(), m_filtersMenu, this);
     m_list = &m_loans->view();
     m_filters = &m_loans->filters();

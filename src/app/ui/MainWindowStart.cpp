@@ -63,6 +63,7 @@ bool MainWindow::start(SplashScreen* splash)
         m_settings->users().reload();
         progress(splash, 70);
         loadReportsMenu();
+        startVersionCheck();
         progress(splash, 100);
         m_settings->general().setStaff(m_session.readStaff());
     } catch (const DbError& e) {

@@ -47,6 +47,8 @@ GeneralPage::GeneralPage(QWidget* parent) : SettingsPage(parent)
     m_firm = named<QLineEdit>(this, "nazevfirmyle");
     m_address = named<QLineEdit>(this, "adresafirmyle");
     m_shop = named<QLineEdit>(this, "provozovnale");
+    m_updateUrl = named<QLineEdit>(this, "updateurlle");
+    m_updateUrl->setPlaceholderText(QStringLiteral("https://"));
     m_defaultDays = named<QDoubleSpinBox>(this, "defaultborrowdaysjvs");
     m_defaultDays->setRange(0, 36500);
     m_defaultDays->setDecimals(2);
@@ -68,6 +70,7 @@ GeneralPage::GeneralPage(QWidget* parent) : SettingsPage(parent)
     addRow(form, m_defaultDays, "defaultborrowdaysl", tx("výchozí &doba zápůjčky:"));
     form->addRow(presetDays);
     form->addRow(newVersions);
+    addRow(form, m_updateUrl, "updateurll", tx("adresa serveru a&ktualizací:"));
 
     auto* staffLabel = new QLabel(tx("pra&covníci:"), this);
     staffLabel->setObjectName(QStringLiteral("pracovnicil"));
@@ -95,6 +98,7 @@ void GeneralPage::load(const MainSettings& s, const ExtraSettings& extra)
     m_firm->setText(s.nazevfirmy);
     m_address->setText(s.adresafirmy);
     m_shop->setText(s.provozovnale);
+    m_updateUrl->setText(s.updateurl);
 }
 
 void GeneralPage::store(MainSettings& s, ExtraSettings& extra) const
@@ -107,6 +111,7 @@ void GeneralPage::store(MainSettings& s, ExtraSettings& extra) const
     s.nazevfirmy = m_firm->text();
     s.adresafirmy = m_address->text();
     s.provozovnale = m_shop->text();
+    s.updateurl = m_updateUrl->text().trimmed();
 }
 
 QString GeneralPage::staff() const

@@ -33,6 +33,7 @@ private:
     QLineEdit* m_firm;
     QLineEdit* m_address;
     QLineEdit* m_shop;
+    QLineEdit* m_updateUrl;
     QDoubleSpinBox* m_defaultDays;
     QPlainTextEdit* m_staff;
 };
