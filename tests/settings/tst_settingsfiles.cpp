@@ -82,6 +82,7 @@ void TestSettingsFiles::mainDefaultsAfterFirstClose()
                                                "statusbeforezchb=0\r\n"
                                                "statusafterzchb=0\r\n"
                                                "newverchb=1\r\n"
+                                               "updateurl=\r\n"
                                                "users=0\r\n"
                                                "nazevfirmy=\r\n"
                                                "adresafirmy=\r\n"

@@ -2,6 +2,7 @@
 #include "TextContext.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
@@ -42,6 +43,9 @@ void SplashScreen::paintEvent(QPaintEvent*)
     gradient.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
     gradient.setColorAt(1, QColor(0x0b, 0x25, 0x3d));
     p.fillRect(rect(), gradient);
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull())
+        icon.paint(&p, QRect(24, 24, 64, 64));
     p.setPen(Qt::white);
     QFont title = font();
     title.setPointSize(26);

@@ -3,11 +3,16 @@
 #include "DataModule.h"
 #include "DbError.h"
 
+#include <QIcon>
+
 VornikApplication::VornikApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("vornik"));
     setApplicationVersion(QStringLiteral(VORNIK_VERSION));
     setOrganizationName(QStringLiteral("vornik"));
+    // Built into the program; every window (the splash among them) shows it, and the desktop entry names it.
+    setWindowIcon(QIcon(QStringLiteral(":/vornik.png")));
+    setDesktopFileName(QStringLiteral("vornik"));
 }
 
 bool VornikApplication::notify(QObject* receiver, QEvent* event)
