@@ -65,7 +65,7 @@ void MainWindow::createActions()
     using Handler = void (MainWindow::*)();
     struct ActionRow
     {
-        const char* name; // the action's object name, as the language files and the description know it
+        const char* name; // the action's object name, as the language files know it
         const char* caption;
         const char* menu;            // object name of the menu, empty for none
         QStyle::StandardPixmap icon; // shown on the tool bar when not NoIcon

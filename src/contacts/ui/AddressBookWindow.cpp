@@ -129,7 +129,7 @@ void AddressBookWindow::createActions()
     constexpr QStyle::StandardPixmap NoIcon = QStyle::SP_CustomBase;
     struct ActionRow
     {
-        const char* name; // the action's object name, as the language files and the description know it
+        const char* name; // the action's object name, as the language files know it
         const char* caption;
         const char* menu; // empty for none
         QStyle::StandardPixmap icon;

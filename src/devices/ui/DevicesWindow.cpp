@@ -94,7 +94,7 @@ void DevicesWindow::createActions()
     constexpr QStyle::StandardPixmap NoIcon = QStyle::SP_CustomBase;
     struct ActionRow
     {
-        const char* name; // the action's object name, as the language files and the description know it
+        const char* name; // the action's object name, as the language files know it
         const char* caption;
         const char* menu;
         QStyle::StandardPixmap icon; // on the tool bar when not NoIcon
