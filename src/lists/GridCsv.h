@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class ListQueryModel;
 class QIODevice;
@@ -30,6 +31,12 @@ struct Kinds
     QSet<QString> booleans; // written as True or False
 };
 
+// Told the number of rows written so far, after each block of rows.
+using Progress = std::function<void(qint64 rowsDone)>;
+
+// A value as text by the regional format (no quoting): what the CSV, XML and label exports write.
+QString valueText(const QVariant& value, bool date, bool boolean, const QLocale& locale);
+
 // One value as it stands in a data line, separator included.
 QByteArray cell(const QVariant& value, bool date, bool boolean, const QLocale& locale);
 QByteArray titleLine(const QList<Column>& columns);
@@ -37,11 +44,11 @@ QByteArray titleLine(const QList<Column>& columns);
 // Writes the current statement's rows, read afresh, to the device. False with *error when reading or writing
 // fails.
 bool write(ListQueryModel& model, const QList<Column>& columns, const Kinds& kinds, const QLocale& locale,
-           QIODevice& out, QString* error);
+           QIODevice& out, QString* error, const Progress& progress = {});
 
 // Writes the file beside its target and puts it in place only once it is complete: a failure leaves the old file
 // (or none) rather than half a file.
 bool exportToFile(ListQueryModel& model, const QList<Column>& columns, const Kinds& kinds, const QLocale& locale,
-                  const QString& path, QString* error);
+                  const QString& path, QString* error, const Progress& progress = {});
 
 } // namespace GridCsv

@@ -16,6 +16,7 @@
 
 class DevicesWindow;
 class ListFilters;
+class ListExport;
 class LoansList;
 class ListView;
 class QAction;
@@ -89,6 +90,9 @@ public:
     void showSqlPage();
     void showDevices();
     void showAddressBook();
+    void exportCsv();
+    void exportXml();
+    void exportXlsx();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,6 +140,7 @@ private:
     std::function<void(qint64)> m_openAttachments;
     ListView* m_list = nullptr;
     ListFilters* m_filters = nullptr;
+    ListExport* m_export = nullptr; // owned by the window (deleted with it)
     SettingsPages* m_settings = nullptr;
     SqlPage* m_sqlPage = nullptr;
     LoanCardDialog* m_card = nullptr;

@@ -6,7 +6,9 @@
 
 #include "ColoursPage.h"
 #include "DataModule.h"
+#include "ListExport.h"
 #include "ListFilters.h"
+#include "LoanFields.h"
 #include "ListView.h"
 #include "LoansList.h"
 
@@ -33,6 +35,13 @@ void MainWindow::connectLoansList()
     m_filters = &m_loans->filters();
     m_list->setStatusLabel(m_statusPanel);
     m_list->setAttachmentsAction(action(QStringLiteral("zapprilohya")));
+    ListExport::Setup exportSetup;
+    exportSetup.caption = tx("export zápůjček");
+    for (const QString& field : LoanFields::dateFields())
+        exportSetup.kinds.dates.insert(field);
+    exportSetup.xml = {QStringLiteral("vemorabook"), QStringLiteral("loan"), exportSetup.kinds.dates, {}};
+    exportSetup.emptyListItem = Lexicon::NoLoansInFilter;
+    m_export = new ListExport(m_dm, *m_list, m_progress, exportSetup, this);
 
     // The grid's pop-up menu: the loan commands, then the column commands.
     auto* separator = new QAction(m_grid);
@@ -44,6 +53,21 @@ void MainWindow::connectLoansList()
     // A changed threshold or colour shows on the list at once.
     connect(&m_settings->colours(), &ColoursPage::coloursChanged, this,
             [this] { m_loans->setColours(currentColours()); });
+}
+
+void MainWindow::exportCsv()
+{
+    m_export->exportCsv();
+}
+
+void MainWindow::exportXml()
+{
+    m_export->exportXml();
+}
+
+void MainWindow::exportXlsx()
+{
+    m_export->exportXlsx();
 }
 
 LoanColours MainWindow::currentColours() const

@@ -11,6 +11,8 @@
 #include "DeviceCardDialog.h"
 #include "DevicesList.h"
 #include "DevicesWindow.h"
+#include "ImportWindow.h"
+#include "ListQueryModel.h"
 #include "ListView.h"
 #include "LoansList.h"
 #include "LoginDecision.h"
@@ -65,12 +67,26 @@ void connectAttachments(AttachmentsWindow& loanAttachments, MainWindow& main, Lo
     deviceAttachments.setParentListOpener([&devices](const QString& sql) { devices.list().view().open(sql); });
 }
 
-// Windows that later versions fill; they exist from the start under their names, as every window does.
-std::unique_ptr<QDialog> placeholderWindow(const char* name, QWidget* parent)
+// The import window opens from the address book ("adresar") and the devices list ("ez") with the mapping rows
+// of that list's grid.
+void connectImport(ImportWindow& import, AddressBookWindow& addressBook, DevicesWindow& devices)
 {
-    auto window = std::make_unique<QDialog>(parent);
-    window->setObjectName(QLatin1String(name));
-    return window;
+    // A list that is not open gives no mapping rows, so the import can never be enabled.
+    const auto columnsOf = [](const ListView& view) {
+        QList<ImportWindow::GridColumn> columns;
+        if (!view.model()->isOpen())
+            return columns;
+        for (const GridCsv::Column& c : view.gridColumns())
+            columns.append({c.field, c.title});
+        return columns;
+    };
+    QAction* fromAddressBook = addressBook.action(QStringLiteral("importadra"));
+    fromAddressBook->setEnabled(true);
+    QObject::connect(fromAddressBook, &QAction::triggered, &import, [&import, &addressBook, columnsOf] {
+        import.showFor(QStringLiteral("adresar"), columnsOf(addressBook.list().view()));
+    });
+    devices.setImportOpener(
+        [&import, &devices, columnsOf] { import.showFor(QStringLiteral("ez"), columnsOf(devices.list().view())); });
 }
 
 } // namespace
@@ -122,7 +138,6 @@ int runWith(DataModule& dm)
     });
     if (!main.start(splash.get()))
         return 1;
-    std::vector<std::unique_ptr<QDialog>> windows;
     devices.setCard(&deviceCard);
     devices.start();
     devices.addToolActions(
@@ -138,8 +153,9 @@ int runWith(DataModule& dm)
     connectAttachments(loanAttachments, main, card, deviceAttachments, devices, deviceCard);
     AttachmentsWindow contactAttachments(dm, AttachmentKind::contacts(), &addressBook);
     connectContactAttachments(dm, contactAttachments, addressBook, contactCard);
-    for (const char* name : {"importf"})
-        windows.push_back(placeholderWindow(name, &main));
+    ImportWindow import(dm, &main);
+    connectImport(import, addressBook, devices);
+    devices.setCompanyName([&main] { return main.currentSettings().nazevfirmy; });
     splash.reset();
     captions->applyAll();
 

@@ -13,6 +13,7 @@
 #include "DataModule.h"
 #include "Dialect.h"
 #include "GridCsv.h"
+#include "ListExport.h"
 #include "ListView.h"
 #include "Messaging.h"
 
@@ -200,6 +201,16 @@ void AddressBookWindow::exportCsv()
     QApplication::restoreOverrideCursor();
     if (!written)
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error), error);
+}
+
+void AddressBookWindow::exportXlsx()
+{
+    if (!m_xlsx) {
+        ListExport::Setup setup;
+        setup.caption = tx("export adres do xlsx");
+        m_xlsx = new ListExport(m_dm, m_list->view(), m_progress, setup, this);
+    }
+    m_xlsx->exportXlsx();
 }
 
 void AddressBookWindow::sendEmail()

@@ -153,6 +153,8 @@ void AddressBookWindow::createActions()
          &AddressBookWindow::deleteContacts},
         {"exportadrcsv", QT_TRANSLATE_NOOP("AddressBookWindow", "csv"), "exportg", NoIcon, "",
          &AddressBookWindow::exportCsv},
+        {"exportadrxlsx", QT_TRANSLATE_NOOP("AddressBookWindow", "xlsx"), "exportg", NoIcon, "",
+         &AddressBookWindow::exportXlsx},
         {"importadra", QT_TRANSLATE_NOOP("AddressBookWindow", "csv"), "importg", NoIcon, "", nullptr},
         {"adrkoneca", QT_TRANSLATE_NOOP("AddressBookWindow", "konec"), "adresyg", QStyle::SP_DialogCloseButton, "",
          &AddressBookWindow::closeWindow},

@@ -10,6 +10,7 @@ class AddressBookList;
 class ColorSwatch;
 class ContactCardDialog;
 class DataModule;
+class ListExport;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -72,6 +73,7 @@ public:
     void deleteContacts();
     void showAttachments();
     void exportCsv();
+    void exportXlsx();
     void restoreDefaultFilter();
     void editFilters();
     void searchAll();
@@ -110,6 +112,7 @@ private:
     ContactCardDialog* m_card = nullptr;
     QHash<QString, QAction*> m_actions;
     Opener m_opener;
+    ListExport* m_xlsx = nullptr;
     std::function<void(const QList<qint64>&)> m_deleted;
     bool m_layoutRestored = false;
     std::function<void(qint64)> m_openAttachments;

@@ -8,7 +8,13 @@
 #include "DeviceSettingsTabs.h"
 #include "DevicesList.h"
 #include "DevicesModel.h"
+#include "Clock.h"
+#include "DayNumber.h"
 #include "IniFile.h"
+#include "ListExport.h"
+#include "LocaleFormats.h"
+#include "SafeFileWrite.h"
+#include "ServiceLabels.h"
 #include "ListFilters.h"
 #include "ListView.h"
 #include "LogFile.h"
@@ -22,6 +28,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QItemSelectionModel>
+#include <QProgressBar>
+#include <algorithm>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -65,6 +74,13 @@ DevicesWindow::DevicesWindow(DataModule& dm, QWidget* parent) : QDialog(parent),
     m_statusPanel->setObjectName(QStringLiteral("ezsbl"));
     m_statusPanel->setAccessibleDescription(tx("stav zařízení"));
     status->addWidget(m_statusPanel, 1);
+    m_progress = new QProgressBar(status);
+    m_progress->setObjectName(QStringLiteral("ezpb"));
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumHeight(10);
+    m_progress->setMaximumWidth(240);
+    m_progress->setValue(0);
+    status->addPermanentWidget(m_progress);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -118,9 +134,14 @@ void DevicesWindow::createActions()
          true, &DevicesWindow::refreshFilter, false},
         {"prilohya", QT_TRANSLATE_NOOP("DevicesWindow", "přílohy k zařízení"), "zarizenig", NoIcon, "", false,
          &DevicesWindow::showAttachments, false},
-        {"ezexportcsv", QT_TRANSLATE_NOOP("DevicesWindow", "csv"), "exportg", NoIcon, "", false, nullptr, false},
-        {"ezexportxmla", QT_TRANSLATE_NOOP("DevicesWindow", "xml"), "exportg", NoIcon, "", false, nullptr, false},
-        {"importcsva", QT_TRANSLATE_NOOP("DevicesWindow", "csv"), "importg", NoIcon, "", false, nullptr, false},
+        {"ezexportcsv", QT_TRANSLATE_NOOP("DevicesWindow", "csv"), "exportg", NoIcon, "", true,
+         &DevicesWindow::exportCsv, false},
+        {"ezexportxmla", QT_TRANSLATE_NOOP("DevicesWindow", "xml"), "exportg", NoIcon, "", true,
+         &DevicesWindow::exportXml, false},
+        {"ezexportxlsxa", QT_TRANSLATE_NOOP("DevicesWindow", "xlsx"), "exportg", NoIcon, "", true,
+         &DevicesWindow::exportXlsx, false},
+        {"importcsva", QT_TRANSLATE_NOOP("DevicesWindow", "csv"), "importg", NoIcon, "", false,
+         &DevicesWindow::importCsv, false},
         {"koneca", QT_TRANSLATE_NOOP("DevicesWindow", "konec"), "zarizenig", QStyle::SP_DialogCloseButton, "", true,
          &DevicesWindow::closeWindow, false},
         {"upravitfiltrya", QT_TRANSLATE_NOOP("DevicesWindow", "upravit, přidat filtry"), "nastrojeg", NoIcon, "", true,
@@ -128,9 +149,9 @@ void DevicesWindow::createActions()
         {"upravitsestavya", QT_TRANSLATE_NOOP("DevicesWindow", "upravit, přidat tiskové sestavy"), "nastrojeg",
          QStyle::SP_FileDialogDetailedView, "", false, nullptr, false},
         {"preskocitterminaa", QT_TRANSLATE_NOOP("DevicesWindow", "přeskočit/nastavit naplánovaný termín"), "nastrojeg",
-         NoIcon, "", false, nullptr, true},
-        {"etikoroema", QT_TRANSLATE_NOOP("DevicesWindow", "servisní štítky dle výběru"), "nastrojeg", NoIcon, "", false,
-         nullptr, true},
+         NoIcon, "", true, &DevicesWindow::skipServiceDate, true},
+        {"etikoroema", QT_TRANSLATE_NOOP("DevicesWindow", "servisní štítky dle výběru"), "nastrojeg", NoIcon, "", true,
+         &DevicesWindow::serviceLabels, true},
         {"loga", QT_TRANSLATE_NOOP("DevicesWindow", "zobrazit log"), "nastrojeg", NoIcon, "", true,
          &DevicesWindow::showLog, false},
         {"podlevsehoa", QT_TRANSLATE_NOOP("DevicesWindow", "podle všeho"), "vyhledavanig",
@@ -174,6 +195,15 @@ void DevicesWindow::createActions()
 
     m_list = new DevicesList(m_dm, m_grid, objectName(), menuByName.value(QStringLiteral("filtryg")), this);
     m_list->view().setStatusLabel(m_statusPanel);
+    ListExport::Setup exportSetup;
+    exportSetup.caption = tx("export zařízení");
+    for (const QString& field : DeviceFields::dateFields())
+        exportSetup.kinds.dates.insert(field);
+    exportSetup.kinds.booleans.insert(QStringLiteral("active"));
+    exportSetup.xml = {QStringLiteral("korvanta"), QStringLiteral("device"), exportSetup.kinds.dates,
+                       exportSetup.kinds.booleans};
+    exportSetup.emptyListItem = Lexicon::NoDevicesInFilter;
+    m_export = new ListExport(m_dm, m_list->view(), m_progress, exportSetup, this);
 
     auto* toolbar = new QToolBar(tx("nástroje"), this);
     toolbar->setObjectName(QStringLiteral("eztb"));
@@ -479,4 +509,102 @@ void DevicesWindow::showAttachments()
         return;
     m_openAttachments(view.currentKey());
     view.updateRowStatus();
+}
+
+void DevicesWindow::exportCsv()
+{
+    m_export->exportCsv();
+}
+
+void DevicesWindow::exportXml()
+{
+    m_export->exportXml();
+}
+
+void DevicesWindow::exportXlsx()
+{
+    m_export->exportXlsx();
+}
+
+void DevicesWindow::setImportOpener(std::function<void()> opener)
+{
+    m_importOpener = std::move(opener);
+    action(QStringLiteral("importcsva"))->setEnabled(bool(m_importOpener));
+}
+
+void DevicesWindow::importCsv()
+{
+    if (m_importOpener)
+        m_importOpener();
+}
+
+QList<qint64> DevicesWindow::selectedDevices() const
+{
+    QList<int> rows;
+    if (const QItemSelectionModel* selection = m_grid->selectionModel()) {
+        for (const QModelIndex& index : selection->selectedRows())
+            rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<qint64> numbers;
+    for (const int row : rows)
+        numbers << m_list->model()->numberAt(row);
+    return numbers;
+}
+
+void DevicesWindow::skipServiceDate()
+{
+    ListView& view = m_list->view();
+    if (view.rowCount() == 0 || view.currentKey() <= 0)
+        return;
+    const qint64 number = view.currentKey();
+    try {
+        double nextdate = DayNumber::Empty;
+        qint64 interval = 0;
+        if (!ServiceDates::read(m_dm.db(), number, &nextdate, &interval)) {
+            view.refresh(); // deleted on another workstation meanwhile
+            return;
+        }
+        const double newDate = ServiceDates::nextDate(nextdate, interval, currentSettings().defaultintervaldaysspine,
+                                                      Clock::instance().now());
+        const QLocale locale = Clock::instance().locale();
+        const QString shown = locale.toString(DayNumber::toDate(newDate), LocaleFormats::shortDate(locale));
+        if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question),
+                                m_dm.lex(Lexicon::NextServiceQuestion) + QLatin1Char(' ') + shown + QStringLiteral(" ?")))
+            return;
+        ServiceDates::setNextDate(m_dm.db(), number, newDate);
+    } catch (const DbError& e) {
+        m_dm.dialogs().message({m_dm.lex(Lexicon::Error),
+                                e.typeName() + QLatin1Char(' ') + m_dm.lex(Lexicon::ErrorHappened) + QLatin1Char(' ') +
+                                    e.message(),
+                                Dialogs::Icon::Error, Dialogs::Ok, Dialogs::Ok});
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::CannotComplete));
+    }
+    view.refresh();
+    view.updateRowStatus();
+}
+
+void DevicesWindow::serviceLabels()
+{
+    const QString folder = currentSettings().etikoroem;
+    const QString program = LabelFile::programName(folder);
+    if (folder.isEmpty() || program.isEmpty()) {
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::LabelProgramMissing) + QLatin1Char(' ') + folder);
+        return;
+    }
+    const QString file = LabelFile::pathIn(folder, QStringLiteral("ez.csv"));
+    QString error;
+    try {
+        const QByteArray bytes = LabelFile::build(m_dm.db(), selectedDevices(),
+                                                  m_companyName ? m_companyName() : QString(), Clock::instance().locale());
+        if (!writeFileSafely(file, bytes, &error)) {
+            m_dm.reportError(error);
+            return;
+        }
+    } catch (const DbError& e) {
+        m_dm.reportError(e.message());
+        return;
+    }
+    // Not waited for; a program that fails to start is not reported.
+    m_dm.shell().startProgram(LabelFile::pathIn(folder, program), {file}, false, folder, &error);
 }

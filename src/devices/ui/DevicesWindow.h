@@ -13,6 +13,8 @@ class DataModule;
 class DeviceCardDialog;
 class DeviceSettingsTabs;
 class DevicesList;
+class ListExport;
+class QProgressBar;
 class QAction;
 class QLabel;
 class QMenu;
@@ -67,6 +69,20 @@ public:
     void showAttachments();
     void closeWindow();
     void showAddressBook();
+    void exportCsv();
+    void exportXml();
+    void exportXlsx();
+    void importCsv();
+    void skipServiceDate();
+    void serviceLabels();
+
+    // Who shows the import window for "import / csv" (target "ez").
+    void setImportOpener(std::function<void()> opener);
+    // The company name of the main window's settings, written into the label file.
+    void setCompanyName(std::function<QString()> company) { m_companyName = std::move(company); }
+    QProgressBar* progressBar() const { return m_progress; }
+    // The device numbers of the rows selected in the grid, in the list's row order.
+    QList<qint64> selectedDevices() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +105,10 @@ private:
     // language would translate.
     QString m_caller = QStringLiteral("Form1");
     QLabel* m_statusPanel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    ListExport* m_export = nullptr;
+    std::function<void()> m_importOpener;
+    std::function<QString()> m_companyName;
     DevicesList* m_list = nullptr;
     DeviceSettingsTabs* m_settings = nullptr;
     DeviceCardDialog* m_card = nullptr;

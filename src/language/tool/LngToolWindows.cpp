@@ -7,6 +7,7 @@
 #include "DataModule.h"
 #include "DeviceCardDialog.h"
 #include "DevicesWindow.h"
+#include "ImportWindow.h"
 #include "LoanCardDialog.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
@@ -22,6 +23,7 @@ QList<ToolWindow> lngToolWindows()
         {QStringLiteral("devicef"), [](DataModule& dm) { return new DeviceCardDialog(dm); }},
         {QStringLiteral("adresarf"), [](DataModule& dm) { return new AddressBookWindow(dm); }},
         {QStringLiteral("adresaf"), [](DataModule& dm) { return new ContactCardDialog(dm); }},
+        {QStringLiteral("importf"), [](DataModule& dm) { return new ImportWindow(dm); }},
         {QStringLiteral("loginf"), [](DataModule& dm) { return new LoginDialog(dm); }},
         {QStringLiteral("connectiondialog"), [](DataModule&) { return new ConnectionDialog(AppPaths::udlFile()); }},
     };

@@ -279,6 +279,18 @@ QList<GridCsv::Column> ListView::shownColumns() const
     return columns;
 }
 
+QList<GridCsv::Column> ListView::gridColumns() const
+{
+    QList<GridCsv::Column> columns;
+    const QHeaderView* header = m_grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        columns.append({m_model->headerData(logical, Qt::Horizontal, ListQueryModel::FieldNameRole).toString(),
+                        m_model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString()});
+    }
+    return columns;
+}
+
 bool ListView::restoreLayout()
 {
     m_applyingLayout = true;

@@ -70,6 +70,8 @@ public:
 
     // The shown columns in grid order with their titles, as the CSV export writes them.
     QList<GridCsv::Column> shownColumns() const;
+    // Every column in grid order, hidden ones included, with its title (the import window's mapping rows).
+    QList<GridCsv::Column> gridColumns() const;
 
     bool restoreLayout();
     void saveLayout();
