@@ -29,16 +29,28 @@ inline void figure(const QString& engine, const QString& name, double value, con
     std::fflush(stdout);
 }
 
-inline double rssMegabytes()
+// A figure of the process's memory in /proc/self/status ("VmRSS:" now, "VmHWM:" the peak), in megabytes.
+inline double statusMegabytes(const char* key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray prefix(key);
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+inline double rssMegabytes()
+{
+    return statusMegabytes("VmRSS:");
+}
+
+inline double peakMegabytes()
+{
+    return statusMegabytes("VmHWM:");
 }
 
 inline double ms(const QElapsedTimer& timer)

@@ -21,6 +21,8 @@
 
 namespace {
 
+using Bench::peakMegabytes;
+
 using Bench::figure;
 using Bench::ms;
 
@@ -30,18 +32,6 @@ void resetPeak()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
-}
-
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
 }
 
 // Each timed step starts with what earlier ones wrote on the disk, not still waiting in memory to be written.

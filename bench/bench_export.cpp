@@ -104,12 +104,15 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
     if (engine == QLatin1String("sqlite")) {
         const QString file = db.connection().databaseName();
         db.close();
-        toolMs = runTool(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), file}, (Statement + QLatin1Char(';')).toUtf8());
+        toolMs =
+            runTool(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), file}, (Statement + QLatin1Char(';')).toUtf8());
         figure(engine, QStringLiteral("sqlite3_csv_100000"), toolMs / 1000.0, "s");
     } else {
         qputenv("PGPASSWORD", server.password.toUtf8());
-        QStringList args{QStringLiteral("-h"), server.dataSource, QStringLiteral("-U"), server.user,
-                         QStringLiteral("-d"), name, QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
+        QStringList args{QStringLiteral("-h"), server.dataSource,
+                         QStringLiteral("-U"), server.user,
+                         QStringLiteral("-d"), name,
+                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
         if (server.port > 0)
             args << QStringLiteral("-p") << QString::number(server.port);
         toolMs = runTool(QStringLiteral("psql"), args,

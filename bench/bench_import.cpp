@@ -17,8 +17,8 @@ using namespace Bench;
 namespace {
 
 constexpr int Lines = 100000;
-const QStringList Columns = {"firm", "firstname", "lastname", "phone1", "email", "street", "city", "postcode", "note",
-                             "fee"};
+const QStringList Columns = {"firm",   "firstname", "lastname", "phone1", "email",
+                             "street", "city",      "postcode", "note",   "fee"};
 
 QString writeFile(const QString& folder)
 {
@@ -33,13 +33,13 @@ QString writeFile(const QString& folder)
         QStringList fields;
         fields << QStringLiteral("\"%1 a syn; s.r.o. č. %2\"").arg(last).arg(i)
                << QString::fromUtf8(firstNames[random.bounded(8)]) << last
-               << QStringLiteral("+420 %1").arg(600000000 + i)
-               << QStringLiteral("k%1@example.cz").arg(i)
-               << QStringLiteral("Dlouhá %1").arg(random.bounded(200))
-               << QString::fromUtf8(cities[random.bounded(6)])
+               << QStringLiteral("+420 %1").arg(600000000 + i) << QStringLiteral("k%1@example.cz").arg(i)
+               << QStringLiteral("Dlouhá %1").arg(random.bounded(200)) << QString::fromUtf8(cities[random.bounded(6)])
                << QStringLiteral("%1").arg(10000 + random.bounded(80000))
                << (i % 10 == 0 ? QStringLiteral("\"řekl \"\"ahoj\"\"\r\ndruhý řádek\"") : QStringLiteral("poznámka"))
-               << QStringLiteral("\"%1 %2,50\"").arg(1 + random.bounded(9)).arg(random.bounded(1000), 3, 10, QLatin1Char('0'));
+               << QStringLiteral("\"%1 %2,50\"")
+                      .arg(1 + random.bounded(9))
+                      .arg(random.bounded(1000), 3, 10, QLatin1Char('0'));
         bytes += fields.join(QLatin1Char(';')).toUtf8() + "\r\n";
     }
     const QString path = folder + QStringLiteral("import100k.csv");
@@ -114,7 +114,8 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         Transaction transaction(db);
         for (const CsvReader::Record& record : records) {
             for (int i = 0; i < params.size(); ++i) {
-                const int index = params.at(i).kind == ImportEngine::Kind::Flag ? -1 : mapping.value(params.at(i).column, -1);
+                const int index =
+                    params.at(i).kind == ImportEngine::Kind::Flag ? -1 : mapping.value(params.at(i).column, -1);
                 const QString* field = index >= 0 && index < record.size() ? &record.at(index) : nullptr;
                 plain.bindValue(i, ImportEngine::convert(params.at(i).kind, field, locale));
             }
@@ -140,14 +141,15 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         figure(engine, QStringLiteral("bulk_sqlite3_import_100000"), bulkMs / 1000.0, "s");
     } else {
         qputenv("PGPASSWORD", server.password.toUtf8());
-        QStringList args{QStringLiteral("-h"), server.dataSource, QStringLiteral("-U"), server.user,
-                         QStringLiteral("-d"), name, QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
+        QStringList args{QStringLiteral("-h"), server.dataSource,
+                         QStringLiteral("-U"), server.user,
+                         QStringLiteral("-d"), name,
+                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
         if (server.port > 0)
             args << QStringLiteral("-p") << QString::number(server.port);
-        bulkMs = runTool(QStringLiteral("psql"), args,
-                         QStringLiteral("\\copy bulkload from '%1' with (format csv, delimiter ';')\n")
-                             .arg(path)
-                             .toUtf8());
+        bulkMs =
+            runTool(QStringLiteral("psql"), args,
+                    QStringLiteral("\\copy bulkload from '%1' with (format csv, delimiter ';')\n").arg(path).toUtf8());
         figure(engine, QStringLiteral("bulk_psql_copy_100000"), bulkMs / 1000.0, "s");
         db.use(QString());
         db.dropDatabase(name);

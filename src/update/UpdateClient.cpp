@@ -1,29 +1,14 @@
 #include "UpdateClient.h"
-#include "TextContext.h"
 
-#include <QCryptographicHash>
+#include "FileDownload.h"
+
 #include <QEventLoop>
-#include <QFile>
 #include <QNetworkInformation>
 #include <QNetworkReply>
-#include <unistd.h>
-
-VORNIK_TEXT_CONTEXT("Update")
 
 namespace {
 
-// The reply's failure, or empty when it brought the whole answer.
-QString failureOf(QNetworkReply* reply)
-{
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 0 && status != 200)
-        return tx("Server odpověděl %1 %2 (%3).")
-            .arg(status)
-            .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), reply->url().toString());
-    if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
-    return {};
-}
+using FileDownload::failureOf;
 
 void wait(QNetworkReply* reply)
 {
@@ -93,41 +78,4 @@ void UpdateClient::fetchVersionLater(const QUrl& document, std::function<void(co
         }
         done(NewVersion::fromDocument(reply->readAll()));
     });
-}
-
-bool UpdateClient::download(const QUrl& url, const QString& path, const Progress& progress, QByteArray* sha256,
-                            QString* error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = tx("Soubor %1 nelze zapsat: %2").arg(path, file.errorString());
-        return false;
-    }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    std::unique_ptr<QNetworkReply> reply(m_network.get(request(url)));
-    QString writeError;
-    auto take = [&] {
-        const QByteArray chunk = reply->readAll();
-        if (writeError.isEmpty() && file.write(chunk) != chunk.size())
-            writeError = tx("Soubor %1 nelze zapsat: %2").arg(path, file.errorString());
-        hash.addData(chunk);
-    };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
-    if (progress)
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), progress);
-    wait(reply.get());
-    take();
-    QString failure = failureOf(reply.get());
-    if (failure.isEmpty())
-        failure = writeError;
-    if (failure.isEmpty() && (!file.flush() || ::fsync(file.handle()) != 0))
-        failure = tx("Soubor %1 nelze zapsat: %2").arg(path, file.errorString());
-    file.close();
-    if (!failure.isEmpty()) {
-        file.remove();
-        *error = failure;
-        return false;
-    }
-    *sha256 = hash.result();
-    return true;
 }

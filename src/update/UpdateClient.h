@@ -8,13 +8,11 @@
 #include <QUrl>
 #include <functional>
 
-// The network side of updates: the version document and the downloads. Each call waits for its answer while the
-// windows go on painting (user input to them is held back), and gives up after a time without data.
+// The network side of updates: asking for the version document, waiting for the answer (the windows go on
+// painting, user input to them is held back) or not. It gives up after a time without data.
 class UpdateClient
 {
 public:
-    using Progress = std::function<void(qint64 received, qint64 total)>;
-
     explicit UpdateClient(int stallTimeoutMs = 30000);
 
     // Whether the computer reports a way to the Internet; a location on this computer needs none, and where the
@@ -25,10 +23,6 @@ public:
     NewVersion fetchVersion(const QUrl& document);
     // Asks for the document without waiting; done gets the record on the thread of the windows.
     void fetchVersionLater(const QUrl& document, std::function<void(const NewVersion&)> done);
-
-    // Writes the file at the address to the path (created or truncated), reporting the progress; *sha256 gets the
-    // SHA-256 of what was written. False with *error; the path is removed then.
-    bool download(const QUrl& url, const QString& path, const Progress& progress, QByteArray* sha256, QString* error);
 
 private:
     QNetworkRequest request(const QUrl& url) const;

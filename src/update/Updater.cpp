@@ -4,6 +4,7 @@
 #include "AppInfo.h"
 #include "AppPaths.h"
 #include "DataModule.h"
+#include "FileDownload.h"
 #include "NewVersion.h"
 #include "SelfReplace.h"
 #include "UpdateClient.h"
@@ -144,13 +145,12 @@ bool Updater::downloadAll(const NewVersion& version)
         }
     }
 
-    UpdateClient client(m_stallTimeoutMs);
     for (int i = 0; i < downloads.size(); ++i) {
         const Download& d = downloads.at(i);
         QString error;
         QByteArray sha256;
         if (!QDir().mkpath(QFileInfo(d.target).absolutePath()) ||
-            !client.download(d.url, d.part(), m_hooks.progress, &sha256, &error)) {
+            !FileDownload::fetch(d.url, d.part(), m_hooks.progress, &sha256, &error, m_stallTimeoutMs)) {
             removeParts(downloads);
             // The program itself failing says only that the update could not be downloaded.
             fail(i == 0 ? QString() : error);

@@ -147,7 +147,7 @@ void TestImportEngine::devices()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("vrtačka"));
     QCOMPARE(q.value(1).toDouble(), DayNumber::fromDate(QDate(2025, 3, 15)));
-    QCOMPARE(q.value(2).toDouble(), DayNumber::fromDate(QDate(2025, 3, 16))); // quoted: read too (mended)
+    QCOMPARE(q.value(2).toDouble(), DayNumber::fromDate(QDate(2025, 3, 16))); // quoted: read too
     QCOMPARE(q.value(3).toInt(), 0);                                          // intervaldays keeps its default
     QCOMPARE(q.value(4).toDouble(), 1234.5);
     QCOMPARE(q.value(5).toInt(), 0);

@@ -17,6 +17,7 @@
 class DevicesWindow;
 class ListFilters;
 class ListExport;
+class Printouts;
 class LoansList;
 class ListView;
 class QAction;
@@ -93,6 +94,13 @@ public:
     void exportCsv();
     void exportXml();
     void exportXlsx();
+    // The printouts: the "sestavy" menu prints through them, "upravit, přidat tiskové sestavy"
+    // opens the designer.
+    void setPrintouts(Printouts* printouts);
+    // An item of the "sestavy" menu, tagged with its line of "lreviews.txt" (`prehledyakce`).
+    void printOverview(int index);
+    // "upravit, přidat tiskové sestavy" (`upravitsestavyzaExecute`).
+    void designReports();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -145,6 +153,7 @@ private:
     SqlPage* m_sqlPage = nullptr;
     LoanCardDialog* m_card = nullptr;
     DevicesWindow* m_devices = nullptr;
+    Printouts* m_printouts = nullptr;
     std::function<void()> m_addressBookOpener;
     QMenu* m_filtersMenu = nullptr;
     QMenu* m_reportsMenu = nullptr;

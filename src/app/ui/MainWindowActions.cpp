@@ -10,7 +10,9 @@
 #include "DataModule.h"
 #include "DatabaseMaintenance.h"
 #include "DatabaseStartup.h"
+#include "DevicesList.h"
 #include "DevicesWindow.h"
+#include "Printouts.h"
 #include "LanguageCreatorDialog.h"
 #include "LanguageEditorDialog.h"
 
@@ -88,7 +90,7 @@ void MainWindow::createActions()
         {"konecza", "zavřít", "zapujckyg", QStyle::SP_DialogCloseButton, "", true, &MainWindow::closeWindow},
         {"upravitfiltryza", "upravit, přidat filtry", "nastrojeg", NoIcon, "", true, &MainWindow::editFilters},
         {"upravitsestavyza", "upravit, přidat tiskové sestavy", "nastrojeg", QStyle::SP_FileDialogDetailedView, "",
-         false, nullptr},
+         true, &MainWindow::designReports},
         {"editlanguagea", "upravit jazyk", "nastrojeg", NoIcon, "", true, &MainWindow::editCurrentLanguage},
         {"createlanguagea", "vytvořit jazyk", "nastrojeg", NoIcon, "", true, &MainWindow::createLanguage},
         {"nastavenidba", "nastavení připojení a výběr databáze", "databazeg", NoIcon, "", true,
@@ -262,4 +264,36 @@ void MainWindow::showAddressBook()
 void MainWindow::deleteLoan()
 {
     m_list->deleteCurrent();
+}
+
+void MainWindow::setPrintouts(Printouts* printouts)
+{
+    m_printouts = printouts;
+    loadReportsMenu();
+}
+
+void MainWindow::printOverview(int index)
+{
+    if (!m_printouts)
+        return;
+    const bool hasRows = m_list->rowCount() > 0;
+    m_printouts->loanOverview(index, hasRows, hasRows ? m_list->currentKey() : 0,
+                              hasRows ? m_list->currentValue(QStringLiteral("customerid")).toLongLong() : 0);
+}
+
+void MainWindow::designReports()
+{
+    if (!m_printouts)
+        return;
+    const bool loans = m_list->rowCount() > 0;
+    bool devices = false;
+    qint64 devicenumber = 0;
+    if (m_devices) {
+        ListView& view = m_devices->list().view();
+        devices = view.rowCount() > 0;
+        devicenumber = devices ? view.currentKey() : 0;
+    }
+    m_printouts->designLoanSide(loans, loans ? m_list->currentKey() : 0,
+                                loans ? m_list->currentValue(QStringLiteral("customerid")).toLongLong() : 0, devices,
+                                devicenumber);
 }

@@ -74,8 +74,11 @@ bool MainWindow::start(SplashScreen* splash)
 
 void MainWindow::loadReportsMenu()
 {
+    std::function<void(int)> print;
+    if (m_printouts)
+        print = [this](int index) { printOverview(index); };
     ReportListMenu::fill(m_reportsMenu, m_dm.globals().reportsFolder, m_dm.languageCode(),
-                         QStringLiteral("lreviews.txt"));
+                         QStringLiteral("lreviews.txt"), print);
 }
 
 MainSettings MainWindow::currentSettings() const

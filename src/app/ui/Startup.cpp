@@ -10,14 +10,17 @@
 #include "DesktopShell.h"
 #include "DeviceCardDialog.h"
 #include "DevicesList.h"
+#include "DevicesModel.h"
 #include "DevicesWindow.h"
 #include "ImportWindow.h"
 #include "ListQueryModel.h"
 #include "ListView.h"
 #include "LoansList.h"
+#include "LoansModel.h"
 #include "LoginDecision.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
+#include "Printouts.h"
 #include "QtDialogs.h"
 #include "ReadyMarker.h"
 #include "SplashScreen.h"
@@ -65,6 +68,39 @@ void connectAttachments(AttachmentsWindow& loanAttachments, MainWindow& main, Lo
     devices.setAttachmentsOpener(showDevice);
     deviceCard.setAttachmentsOpener(showDevice);
     deviceAttachments.setParentListOpener([&devices](const QString& sql) { devices.list().view().open(sql); });
+}
+
+// The report engine of the data module serves the printouts of every window.
+void connectPrintouts(Printouts& printouts, MainWindow& main, LoanCardDialog& card, DevicesWindow& devices,
+                      DeviceCardDialog& deviceCard, ContactCardDialog& contactCard)
+{
+    printouts.setParentWindow(&main);
+    printouts.setVariablesSource([&main] {
+        const MainSettings s = main.currentSettings();
+        return Printouts::Variables{s.nazevfirmy, s.adresafirmy, s.provozovnale};
+    });
+    printouts.setMailSource([&devices, &deviceCard] {
+        Printouts::MailSource source;
+        ListView& view = devices.list().view();
+        source.devicesListHasRows = view.rowCount() > 0;
+        if (!source.devicesListHasRows)
+            return source;
+        if (deviceCard.isVisible()) {
+            source.ownerId = deviceCard.ownerNumber();
+            source.deviceName = deviceCard.deviceName();
+        } else {
+            source.ownerId = view.currentValue(QStringLiteral("ownerid")).toLongLong();
+            source.deviceName = view.currentValue(QStringLiteral("devicename")).toString();
+        }
+        return source;
+    });
+    printouts.setLoansList(main.loansList().model());
+    printouts.setDevicesList(devices.list().model(), [&devices] { devices.list().view().refresh(); });
+    main.setPrintouts(&printouts);
+    devices.setPrintouts(&printouts);
+    card.setPrintouts(&printouts);
+    deviceCard.setPrintouts(&printouts);
+    contactCard.setPrintouts(&printouts);
 }
 
 // The import window opens from the address book ("adresar") and the devices list ("ez") with the mapping rows
@@ -156,6 +192,8 @@ int runWith(DataModule& dm)
     ImportWindow import(dm, &main);
     connectImport(import, addressBook, devices);
     devices.setCompanyName([&main] { return main.currentSettings().nazevfirmy; });
+    Printouts printouts(dm);
+    connectPrintouts(printouts, main, card, devices, deviceCard, contactCard);
     splash.reset();
     captions->applyAll();
 

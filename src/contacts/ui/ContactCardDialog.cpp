@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ContactRecord.h"
 #include "DataModule.h"
+#include "Printouts.h"
 #include "Users.h"
 
 #include <QCheckBox>
@@ -188,4 +189,17 @@ void ContactCardDialog::updateAttachmentsIcon()
     }
     m_attachments->setIcon(style()->standardIcon(attachments ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
     m_attachments->setProperty("hasAttachments", attachments);
+}
+
+void ContactCardDialog::setPrintouts(Printouts* printouts)
+{
+    m_printouts = printouts;
+    m_print->setEnabled(printouts != nullptr);
+}
+
+void ContactCardDialog::print()
+{
+    if (!m_printouts || !saveContact())
+        return;
+    m_printouts->contactReport(m_contactid);
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 
 class DataModule;
+class Printouts;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -39,6 +40,10 @@ public:
     void saveAndClose();
     // The desktop session is ending: saves the open card and closes it, saved or not.
     void endForTermination();
+    // The printouts; without them "tisk zákazníka" stays disabled.
+    void setPrintouts(Printouts* printouts);
+    // "tisk zákazníka" (`tiskbClick`): saves and prints "clientcard.fr3"; nothing when the template is missing.
+    void print();
 
 signals:
     // The contact was written; the address book reads its list again.
@@ -69,6 +74,8 @@ private:
     QDoubleSpinBox* m_fee = nullptr;
     QComboBox* m_country = nullptr;
     QToolButton* m_attachments = nullptr;
+    QToolButton* m_print = nullptr;
+    Printouts* m_printouts = nullptr;
     QStatusBar* m_status = nullptr;
     std::function<void(qint64)> m_openAttachments;
     void updateAttachmentsIcon();

@@ -83,7 +83,9 @@ void ContactCardDialog::build()
     QToolButton* save = button("ulozitb", tx("uložit zákazníka"), QStyle::SP_DialogSaveButton);
     connect(save, &QToolButton::clicked, this, &ContactCardDialog::saveContact);
     QToolButton* print = button("tiskb", tx("tisk zákazníka"), QStyle::SP_FileDialogDetailedView);
-    print->setEnabled(false); // printing comes with the report engine
+    print->setEnabled(false); // until the printouts are there
+    m_print = print;
+    connect(print, &QToolButton::clicked, this, &ContactCardDialog::print);
     m_attachments = button("prilohyb", tx("přílohy"), QStyle::SP_DirIcon);
     m_attachments->setEnabled(false); // until the card has a contact and the attachments window is there
     toolbar->addSeparator();

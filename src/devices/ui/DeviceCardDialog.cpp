@@ -12,6 +12,8 @@
 #include "FieldControls.h"
 #include "LoanColours.h"
 #include "LoanRecord.h"
+#include "Printouts.h"
+#include "ReportList.h"
 #include "Users.h"
 #include "WindowPlacement.h"
 
@@ -19,6 +21,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -356,4 +359,56 @@ void DeviceCardDialog::updateAttachmentsIcon()
     } catch (const DbError&) {
     }
     m_attachments->setIcon(style()->standardIcon(attachments ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
+}
+
+QString DeviceCardDialog::deviceName() const
+{
+    return FieldControls::value(m_controls.value(QStringLiteral("devicename"))).toString();
+}
+
+void DeviceCardDialog::setPrintouts(Printouts* printouts)
+{
+    m_printouts = printouts;
+    m_report->setEnabled(printouts != nullptr);
+    if (!printouts || m_ownReportsBuilt)
+        return;
+    m_ownReportsBuilt = true;
+    // One action per line of "owndev.txt", after the card's own buttons, tagged with the line.
+    int at = m_buttons->indexOf(m_report) + 2;
+    for (const ReportList::Entry& entry :
+         ReportList::read(printouts->languageFolder() + QStringLiteral("owndev.txt"))) {
+        auto* button = new QPushButton(entry.caption, this);
+        button->setObjectName(QStringLiteral("zdetail%1").arg(entry.index));
+        button->setProperty("tag", entry.index);
+        button->setAutoDefault(false);
+        const int index = entry.index;
+        connect(button, &QPushButton::clicked, this, [this, index] { printOwnReport(index); });
+        m_buttons->insertWidget(at++, button);
+    }
+}
+
+void DeviceCardDialog::printDeviceCard()
+{
+    if (!m_printouts)
+        return;
+    // Saved without the mandatory check; a failed save stops the printout (lexicon item 14).
+    if (!saveDevice()) {
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(14));
+        return;
+    }
+    const QString path = m_printouts->deviceCardTemplate();
+    if (path.isEmpty())
+        return;
+    m_printouts->deviceReport(path, deviceNumber(), ownerNumber());
+}
+
+void DeviceCardDialog::printOwnReport(int index)
+{
+    if (!m_printouts)
+        return;
+    const QString path = m_printouts->ownReportPath(QStringLiteral("owndev.txt"), index);
+    if (path.isEmpty())
+        return;
+    saveDevice(); // the result is not looked at
+    m_printouts->deviceReport(path, deviceNumber(), ownerNumber());
 }

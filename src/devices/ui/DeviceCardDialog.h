@@ -10,6 +10,8 @@
 
 class DataModule;
 class DatePopup;
+class Printouts;
+class QHBoxLayout;
 class DayNumberEdit;
 class QFrame;
 class QLabel;
@@ -64,6 +66,16 @@ public:
     void setContactPicker(std::function<void()> picker);
     void showServiceBook();
     DatePopup& datePopup() const { return *m_datePopup; }
+    // The device name as the card holds it (the subject of report e-mails).
+    QString deviceName() const;
+
+    // The printouts; without them "karta zařízení" stays disabled. Builds the own report actions
+    // from "owndev.txt" of the current language, once.
+    void setPrintouts(Printouts* printouts);
+    // "karta zařízení" (`kartazarizenibClick`).
+    void printDeviceCard();
+    // An own device report (`zdetailakce`), tagged with its line of "owndev.txt".
+    void printOwnReport(int index);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,6 +109,10 @@ private:
     std::function<void()> m_contactPicker;
     QPlainTextEdit* m_log = nullptr;
     QPushButton* m_save = nullptr;
+    QPushButton* m_report = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
+    Printouts* m_printouts = nullptr;
+    bool m_ownReportsBuilt = false;
     QStatusBar* m_status = nullptr;
     DatePopup* m_datePopup = nullptr;
     bool m_placementRestored = false;

@@ -183,11 +183,15 @@ void DeviceCardDialog::build()
     connect(m_save, &QPushButton::clicked, this, &DeviceCardDialog::saveAndClose);
     auto* report = named<QPushButton>(this, QStringLiteral("kartazarizenib"));
     report->setText(tx("karta zařízení"));
-    report->setEnabled(false); // printing comes with the report engine
+    report->setEnabled(false); // until the printouts are there
+    report->setAutoDefault(false);
+    m_report = report;
+    connect(report, &QPushButton::clicked, this, &DeviceCardDialog::printDeviceCard);
     auto* serviceBook = named<QPushButton>(this, QStringLiteral("servisniknizkab"));
     serviceBook->setText(tx("sevisní knížka"));
     connect(serviceBook, &QPushButton::clicked, this, &DeviceCardDialog::showServiceBook);
     auto* buttons = new QHBoxLayout;
+    m_buttons = buttons;
     buttons->addWidget(report);
     buttons->addWidget(serviceBook);
     buttons->addStretch(1);

@@ -18,6 +18,7 @@
 #include "ListFilters.h"
 #include "ListView.h"
 #include "LogFile.h"
+#include "Printouts.h"
 #include "ReportListMenu.h"
 #include "Users.h"
 #include "WindowPlacement.h"
@@ -147,7 +148,7 @@ void DevicesWindow::createActions()
         {"upravitfiltrya", QT_TRANSLATE_NOOP("DevicesWindow", "upravit, přidat filtry"), "nastrojeg", NoIcon, "", true,
          &DevicesWindow::editFilters, false},
         {"upravitsestavya", QT_TRANSLATE_NOOP("DevicesWindow", "upravit, přidat tiskové sestavy"), "nastrojeg",
-         QStyle::SP_FileDialogDetailedView, "", false, nullptr, false},
+         QStyle::SP_FileDialogDetailedView, "", true, &DevicesWindow::designReports, false},
         {"preskocitterminaa", QT_TRANSLATE_NOOP("DevicesWindow", "přeskočit/nastavit naplánovaný termín"), "nastrojeg",
          NoIcon, "", true, &DevicesWindow::skipServiceDate, true},
         {"etikoroema", QT_TRANSLATE_NOOP("DevicesWindow", "servisní štítky dle výběru"), "nastrojeg", NoIcon, "", true,
@@ -253,8 +254,7 @@ void DevicesWindow::start()
     m_list->model()->setColours(settings.colours());
     // A missing filter file leaves the menu empty and the built-in default statement.
     m_list->filters().load(false);
-    ReportListMenu::fill(m_reportsMenu, m_dm.globals().reportsFolder, m_dm.languageCode(),
-                         QStringLiteral("dreviews.txt"));
+    loadReportsMenu();
     if (m_dm.db().isOpen())
         m_list->view().open(m_list->filters().defaultStatement());
 }
@@ -607,4 +607,39 @@ void DevicesWindow::serviceLabels()
     }
     // Not waited for; a program that fails to start is not reported.
     m_dm.shell().startProgram(LabelFile::pathIn(folder, program), {file}, false, folder, &error);
+}
+
+void DevicesWindow::loadReportsMenu()
+{
+    std::function<void(int)> print;
+    if (m_printouts)
+        print = [this](int index) { printOverview(index); };
+    ReportListMenu::fill(m_reportsMenu, m_dm.globals().reportsFolder, m_dm.languageCode(),
+                         QStringLiteral("dreviews.txt"), print);
+}
+
+void DevicesWindow::setPrintouts(Printouts* printouts)
+{
+    m_printouts = printouts;
+    loadReportsMenu();
+}
+
+void DevicesWindow::printOverview(int index)
+{
+    if (!m_printouts)
+        return;
+    ListView& view = m_list->view();
+    const bool hasRows = view.rowCount() > 0;
+    m_printouts->deviceOverview(index, hasRows, hasRows ? view.currentKey() : 0,
+                                hasRows ? view.currentValue(QStringLiteral("ownerid")).toLongLong() : 0);
+}
+
+void DevicesWindow::designReports()
+{
+    if (!m_printouts)
+        return;
+    ListView& view = m_list->view();
+    const bool hasRows = view.rowCount() > 0;
+    m_printouts->designDeviceSide(hasRows, hasRows ? view.currentKey() : 0,
+                                  hasRows ? view.currentValue(QStringLiteral("ownerid")).toLongLong() : 0);
 }

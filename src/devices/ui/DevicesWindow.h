@@ -15,6 +15,7 @@ class DeviceSettingsTabs;
 class DevicesList;
 class ListExport;
 class QProgressBar;
+class Printouts;
 class QAction;
 class QLabel;
 class QMenu;
@@ -83,6 +84,13 @@ public:
     QProgressBar* progressBar() const { return m_progress; }
     // The device numbers of the rows selected in the grid, in the list's row order.
     QList<qint64> selectedDevices() const;
+    // The printouts: the "sestavy" menu prints through them, "upravit, přidat tiskové sestavy" opens
+    // the designer.
+    void setPrintouts(Printouts* printouts);
+    // An item of the "sestavy" menu, tagged with its line of "dreviews.txt" (`prehledyakce`).
+    void printOverview(int index);
+    // "upravit, přidat tiskové sestavy" (`upravitsestavyaExecute`).
+    void designReports();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -112,6 +120,8 @@ private:
     DevicesList* m_list = nullptr;
     DeviceSettingsTabs* m_settings = nullptr;
     DeviceCardDialog* m_card = nullptr;
+    Printouts* m_printouts = nullptr;
+    void loadReportsMenu();
     QMenu* m_toolsMenu = nullptr;
     QMenu* m_reportsMenu = nullptr;
     QHash<QString, QAction*> m_actions;

@@ -16,7 +16,7 @@ class QLabel;
 class QProgressBar;
 class QTableWidget;
 
-// The import window "import csv" (Parts 7.1, 7.2): opens a CSV file, previews its first nine lines, maps the
+// The import window "import csv": opens a CSV file, previews its first nine lines, maps the
 // target table's fields to the file's columns and runs the import engine into `contacts` ("adresar") or
 // `devices` ("ez"). Made once at program start; the address book and the devices list show it modally.
 class ImportWindow : public QDialog
@@ -79,9 +79,9 @@ private:
     QProgressBar* m_progress;
     QLabel* m_status;
     QHash<QString, QAction*> m_actions;
-    QList<GridColumn> m_columns;  // the mapping rows' columns, in row order
-    QList<GridColumn> m_allGrid;  // the target grid's columns (for the titles)
-    QStringList m_choices;        // offered in every row's drop-down
+    QList<GridColumn> m_columns; // the mapping rows' columns, in row order
+    QList<GridColumn> m_allGrid; // the target grid's columns (for the titles)
+    QStringList m_choices;       // offered in every row's drop-down
     QString m_separator;
     QString m_fileName;
     QStringList m_firstLine;

@@ -10,7 +10,7 @@ class DataModule;
 class ListView;
 class QProgressBar;
 
-// The "export" commands of a list window, the same for the loans and the devices list (Parts 2.6, 3.4; the
+// The "export" commands of a list window, the same for the loans and the devices list (the
 // address book's CSV export writes through the same GridCsv): ask for a file, write it through the shared
 // writer to a temporary name and rename it over the target, show progress in the window's progress bar.
 class ListExport : public QObject

@@ -1,28 +1,27 @@
 #include "ReportListMenu.h"
 
-#include "FilterFile.h"
+#include "ReportFolders.h"
+#include "ReportList.h"
 
 #include <QAction>
-#include <QDir>
 #include <QMenu>
 
 namespace ReportListMenu {
 
-void fill(QMenu* menu, const QString& reportsFolder, const QString& languageCode, const QString& listFile)
+void fill(QMenu* menu, const QString& reportsFolder, const QString& languageCode, const QString& listFile,
+          const std::function<void(int index)>& print)
 {
-    const QString reviews = reportsFolder + languageCode + QStringLiteral("/reviews/");
-    QDir().mkpath(reviews);
+    ReportFolders::create(reportsFolder, languageCode);
     menu->clear();
-    // A report list has the lines of a filter file: caption;template file.
-    FilterFile list;
-    if (!list.load(reviews + listFile))
-        return;
-    for (const FilterLine& line : list.lines()) {
-        if (line.isBlank())
-            continue;
-        QAction* item = menu->addAction(line.caption());
-        item->setData(line.statement());
-        item->setEnabled(false); // printing comes with the report engine
+    for (const ReportList::Entry& entry :
+         ReportList::read(ReportFolders::reviewsFolder(reportsFolder, languageCode) + listFile)) {
+        QAction* item = menu->addAction(entry.caption);
+        item->setData(entry.index);
+        item->setEnabled(bool(print));
+        if (print) {
+            const int index = entry.index;
+            QObject::connect(item, &QAction::triggered, menu, [print, index] { print(index); });
+        }
     }
 }
 

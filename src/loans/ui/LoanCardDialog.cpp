@@ -11,11 +11,14 @@
 #include "DayNumberEdit.h"
 #include "LoanStatus.h"
 #include "LocaleFormats.h"
+#include "Printouts.h"
+#include "ReportList.h"
 #include "Users.h"
 #include "WindowPlacement.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -404,4 +407,46 @@ void LoanCardDialog::reject()
         m_dm.dialogs().ask(m_dm.lex(Lexicon::Question), m_dm.lex(Lexicon::SaveChangesQuestion)))
         saveLoan();
     QDialog::reject();
+}
+
+void LoanCardDialog::setPrintouts(Printouts* printouts)
+{
+    m_printouts = printouts;
+    zaplistb->setEnabled(printouts != nullptr);
+    zapprotokol->setEnabled(printouts != nullptr);
+    if (!printouts || m_ownReportsBuilt)
+        return;
+    m_ownReportsBuilt = true;
+    // One button per line of "ownloan.txt", in file order, after the two print buttons; tagged with the line.
+    int at = m_bottomBar->indexOf(zapprotokol) + 1;
+    for (const ReportList::Entry& entry :
+         ReportList::read(printouts->languageFolder() + QStringLiteral("ownloan.txt"))) {
+        auto* button = new QPushButton(entry.caption, this);
+        button->setObjectName(QStringLiteral("zapdetail%1").arg(entry.index));
+        button->setProperty("tag", entry.index);
+        button->setAutoDefault(false);
+        const int index = entry.index;
+        connect(button, &QPushButton::clicked, this, [this, index] { printOwnReport(index); });
+        m_bottomBar->insertWidget(at++, button);
+    }
+}
+
+void LoanCardDialog::printTemplate(const QString& templateName)
+{
+    if (!m_printouts)
+        return;
+    if (!saveLoan())
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::LoanNotSaved));
+    m_printouts->loanCardReport(templateName, loanId(), customerNumber());
+}
+
+void LoanCardDialog::printOwnReport(int index)
+{
+    if (!m_printouts)
+        return;
+    const QString path = m_printouts->ownReportPath(QStringLiteral("ownloan.txt"), index);
+    if (path.isEmpty())
+        return;
+    saveLoan(); // a failure is reported by the save itself; the printing goes on
+    m_printouts->ownLoanReport(path, loanId(), customerNumber());
 }

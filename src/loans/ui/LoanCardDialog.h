@@ -9,6 +9,8 @@
 #include <functional>
 
 class DayNumberEdit;
+class Printouts;
+class QHBoxLayout;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -81,6 +83,14 @@ public:
     void setContactPicker(std::function<void()> picker) { m_contactPicker = std::move(picker); }
     void pickCustomer();
 
+    // The printouts; without them the print buttons stay disabled. Builds the own report buttons from
+    // "ownloan.txt" of the current language, once.
+    void setPrintouts(Printouts* printouts);
+    // "zápůjční list" / "zápůjční protokol": saves the card and prints the template.
+    void printTemplate(const QString& templateName);
+    // An own report button, tagged with its line of "ownloan.txt".
+    void printOwnReport(int index);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -130,6 +140,9 @@ private:
     QPushButton* zapprotokol;
     QPushButton* ulozitazavritzb;
     QStatusBar* zapujckasb;
+    QHBoxLayout* m_bottomBar = nullptr;
+    Printouts* m_printouts = nullptr;
+    bool m_ownReportsBuilt = false;
 
     DataModule& m_dm;
     Context m_context;

@@ -158,10 +158,12 @@ void LoanCardDialog::build()
     connect(prilohazaimage, &QToolButton::clicked, this, &LoanCardDialog::showAttachments);
     zaplistb = named<QPushButton>(this, "zaplistb");
     zaplistb->setText(tx("zápůjční list"));
-    zaplistb->setEnabled(false);
+    zaplistb->setEnabled(false); // until the printouts are there
+    connect(zaplistb, &QPushButton::clicked, this, [this] { printTemplate(QStringLiteral("loanlist.fr3")); });
     zapprotokol = named<QPushButton>(this, "zapprotokol");
     zapprotokol->setText(tx("zápůjční protokol"));
     zapprotokol->setEnabled(false);
+    connect(zapprotokol, &QPushButton::clicked, this, [this] { printTemplate(QStringLiteral("loanprot.fr3")); });
     ulozitazavritzb = named<QPushButton>(this, "ulozitazavritzb");
     ulozitazavritzb->setText(tx("uložit a zavřít"));
     ulozitazavritzb->setAutoDefault(false);
@@ -223,6 +225,7 @@ void LoanCardDialog::build()
     itemsRow->addWidget(borrowedthingsgrid, 1);
 
     auto* buttons = new QHBoxLayout;
+    m_bottomBar = buttons;
     buttons->addWidget(prilohazaimage);
     buttons->addWidget(zaplistb);
     buttons->addWidget(zapprotokol);
