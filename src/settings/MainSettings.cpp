@@ -27,6 +27,7 @@ const K keys[] = {
     {"setup", "statusafterzchb", &S::statusafterzchb, false},
     {"setup", "newverchb", &S::newverchb, true},
     {"setup", "updateurl", &S::updateurl, ""},
+    {"setup", "sestavyurlle", &S::sestavyurlle, ""},
     {"setup", "users", &S::users, false},
     {"setup", "nazevfirmy", &S::nazevfirmy, ""},
     {"setup", "adresafirmy", &S::adresafirmy, ""},

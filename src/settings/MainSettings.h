@@ -12,12 +12,13 @@ struct MainSettings
     MainSettings(); // every member at its default
 
     // "setup"
-    QString lic;        // "ano" once the terms of use are accepted; written only by acceptLicence()
-    bool bugsqlsrv2012; // repair identity counters at start; read, never written
-    bool users;         // login required
-    bool newverchb;     // look for a new version at start
-    QString updateurl;  // where new versions are published (the folder holding "data/"); empty: nowhere
-    int zapdnu0spine;   // days-left thresholds of the loans colour bands 0..5
+    QString lic;          // "ano" once the terms of use are accepted; written only by acceptLicence()
+    bool bugsqlsrv2012;   // repair identity counters at start; read, never written
+    bool users;           // login required
+    bool newverchb;       // look for a new version at start
+    QString updateurl;    // where new versions are published (the folder holding "data/"); empty: nowhere
+    QString sestavyurlle; // where report templates are downloaded from (the folder holding "data/"); empty: nowhere
+    int zapdnu0spine;     // days-left thresholds of the loans colour bands 0..5
     int zapdnu1spine;
     int zapdnu2spine;
     int zapdnu3spine;

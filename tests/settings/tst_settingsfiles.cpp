@@ -83,6 +83,7 @@ void TestSettingsFiles::mainDefaultsAfterFirstClose()
                                                "statusafterzchb=0\r\n"
                                                "newverchb=1\r\n"
                                                "updateurl=\r\n"
+                                               "sestavyurlle=\r\n"
                                                "users=0\r\n"
                                                "nazevfirmy=\r\n"
                                                "adresafirmy=\r\n"

@@ -79,6 +79,7 @@ void connectPrintouts(Printouts& printouts, MainWindow& main, LoanCardDialog& ca
         const MainSettings s = main.currentSettings();
         return Printouts::Variables{s.nazevfirmy, s.adresafirmy, s.provozovnale};
     });
+    printouts.setDownloadLocationSource([&main] { return main.currentSettings().sestavyurlle; });
     printouts.setMailSource([&devices, &deviceCard] {
         Printouts::MailSource source;
         ListView& view = devices.list().view();

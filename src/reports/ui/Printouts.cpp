@@ -60,6 +60,8 @@ QString Printouts::reviewsFolder() const
 
 QString Printouts::downloadLocation() const
 {
+    if (m_downloadLocation)
+        return m_downloadLocation().trimmed();
     QString folder = m_dm.globals().settingsFolder;
     if (folder.isEmpty())
         folder = AppPaths::settingsFolder();

@@ -46,6 +46,8 @@ public:
 
     ReportEngine& engine() { return m_engine; }
     void setVariablesSource(std::function<Variables()> source) { m_variables = std::move(source); }
+    // Where the report download location comes from; without one it is read from the saved "vornik.ini".
+    void setDownloadLocationSource(std::function<QString()> source) { m_downloadLocation = std::move(source); }
     void setMailSource(std::function<MailSource()> source) { m_mailSource = std::move(source); }
     void setViewer(Viewer viewer) { m_viewer = std::move(viewer); }
     void setParentWindow(QWidget* parent) { m_parent = parent; }
@@ -102,6 +104,7 @@ private:
     DataModule& m_dm;
     ReportEngine m_engine;
     std::function<Variables()> m_variables;
+    std::function<QString()> m_downloadLocation;
     std::function<MailSource()> m_mailSource;
     std::function<void()> m_rereadDevices;
     Viewer m_viewer;

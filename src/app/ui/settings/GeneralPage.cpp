@@ -49,6 +49,8 @@ GeneralPage::GeneralPage(QWidget* parent) : SettingsPage(parent)
     m_shop = named<QLineEdit>(this, "provozovnale");
     m_updateUrl = named<QLineEdit>(this, "updateurlle");
     m_updateUrl->setPlaceholderText(QStringLiteral("https://"));
+    m_reportsUrl = named<QLineEdit>(this, "sestavyurlle");
+    m_reportsUrl->setPlaceholderText(QStringLiteral("https://"));
     m_defaultDays = named<QDoubleSpinBox>(this, "defaultborrowdaysjvs");
     m_defaultDays->setRange(0, 36500);
     m_defaultDays->setDecimals(2);
@@ -71,6 +73,7 @@ GeneralPage::GeneralPage(QWidget* parent) : SettingsPage(parent)
     form->addRow(presetDays);
     form->addRow(newVersions);
     addRow(form, m_updateUrl, "updateurll", tx("adresa serveru a&ktualizací:"));
+    addRow(form, m_reportsUrl, "sestavyurll", tx("adresa pro &stažení tiskových sestav:"));
 
     auto* staffLabel = new QLabel(tx("pra&covníci:"), this);
     staffLabel->setObjectName(QStringLiteral("pracovnicil"));
@@ -99,6 +102,7 @@ void GeneralPage::load(const MainSettings& s, const ExtraSettings& extra)
     m_address->setText(s.adresafirmy);
     m_shop->setText(s.provozovnale);
     m_updateUrl->setText(s.updateurl);
+    m_reportsUrl->setText(s.sestavyurlle);
 }
 
 void GeneralPage::store(MainSettings& s, ExtraSettings& extra) const
@@ -112,6 +116,7 @@ void GeneralPage::store(MainSettings& s, ExtraSettings& extra) const
     s.adresafirmy = m_address->text();
     s.provozovnale = m_shop->text();
     s.updateurl = m_updateUrl->text().trimmed();
+    s.sestavyurlle = m_reportsUrl->text().trimmed();
 }
 
 QString GeneralPage::staff() const

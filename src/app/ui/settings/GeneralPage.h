@@ -34,6 +34,7 @@ private:
     QLineEdit* m_address;
     QLineEdit* m_shop;
     QLineEdit* m_updateUrl;
+    QLineEdit* m_reportsUrl;
     QDoubleSpinBox* m_defaultDays;
     QPlainTextEdit* m_staff;
 };
