@@ -1,6 +1,7 @@
 #include "DevicesWindow.h"
 #include "TextContext.h"
 
+#include "Clock.h"
 #include "DataModule.h"
 #include "DeviceCardDialog.h"
 #include "DeviceFields.h"
@@ -8,18 +9,12 @@
 #include "DeviceSettingsTabs.h"
 #include "DevicesList.h"
 #include "DevicesModel.h"
-#include "Clock.h"
-#include "DayNumber.h"
 #include "IniFile.h"
 #include "ListExport.h"
-#include "LocaleFormats.h"
-#include "SafeFileWrite.h"
-#include "ServiceLabels.h"
 #include "ListFilters.h"
 #include "ListView.h"
 #include "LogFile.h"
 #include "Printouts.h"
-#include "ReportListMenu.h"
 #include "Users.h"
 #include "WindowPlacement.h"
 
@@ -29,9 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QItemSelectionModel>
 #include <QProgressBar>
-#include <algorithm>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -509,137 +502,4 @@ void DevicesWindow::showAttachments()
         return;
     m_openAttachments(view.currentKey());
     view.updateRowStatus();
-}
-
-void DevicesWindow::exportCsv()
-{
-    m_export->exportCsv();
-}
-
-void DevicesWindow::exportXml()
-{
-    m_export->exportXml();
-}
-
-void DevicesWindow::exportXlsx()
-{
-    m_export->exportXlsx();
-}
-
-void DevicesWindow::setImportOpener(std::function<void()> opener)
-{
-    m_importOpener = std::move(opener);
-    action(QStringLiteral("importcsva"))->setEnabled(bool(m_importOpener));
-}
-
-void DevicesWindow::importCsv()
-{
-    if (m_importOpener)
-        m_importOpener();
-}
-
-QList<qint64> DevicesWindow::selectedDevices() const
-{
-    QList<int> rows;
-    if (const QItemSelectionModel* selection = m_grid->selectionModel()) {
-        for (const QModelIndex& index : selection->selectedRows())
-            rows << index.row();
-    }
-    std::sort(rows.begin(), rows.end());
-    QList<qint64> numbers;
-    for (const int row : rows)
-        numbers << m_list->model()->numberAt(row);
-    return numbers;
-}
-
-void DevicesWindow::skipServiceDate()
-{
-    ListView& view = m_list->view();
-    if (view.rowCount() == 0 || view.currentKey() <= 0)
-        return;
-    const qint64 number = view.currentKey();
-    try {
-        double nextdate = DayNumber::Empty;
-        qint64 interval = 0;
-        if (!ServiceDates::read(m_dm.db(), number, &nextdate, &interval)) {
-            view.refresh(); // deleted on another workstation meanwhile
-            return;
-        }
-        const double newDate = ServiceDates::nextDate(nextdate, interval, currentSettings().defaultintervaldaysspine,
-                                                      Clock::instance().now());
-        const QLocale locale = Clock::instance().locale();
-        const QString shown = locale.toString(DayNumber::toDate(newDate), LocaleFormats::shortDate(locale));
-        if (!m_dm.dialogs().ask(m_dm.lex(Lexicon::Question),
-                                m_dm.lex(Lexicon::NextServiceQuestion) + QLatin1Char(' ') + shown + QStringLiteral(" ?")))
-            return;
-        ServiceDates::setNextDate(m_dm.db(), number, newDate);
-    } catch (const DbError& e) {
-        m_dm.dialogs().message({m_dm.lex(Lexicon::Error),
-                                e.typeName() + QLatin1Char(' ') + m_dm.lex(Lexicon::ErrorHappened) + QLatin1Char(' ') +
-                                    e.message(),
-                                Dialogs::Icon::Error, Dialogs::Ok, Dialogs::Ok});
-        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::CannotComplete));
-    }
-    view.refresh();
-    view.updateRowStatus();
-}
-
-void DevicesWindow::serviceLabels()
-{
-    const QString folder = currentSettings().etikoroem;
-    const QString program = LabelFile::programName(folder);
-    if (folder.isEmpty() || program.isEmpty()) {
-        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(Lexicon::LabelProgramMissing) + QLatin1Char(' ') + folder);
-        return;
-    }
-    const QString file = LabelFile::pathIn(folder, QStringLiteral("ez.csv"));
-    QString error;
-    try {
-        const QByteArray bytes = LabelFile::build(m_dm.db(), selectedDevices(),
-                                                  m_companyName ? m_companyName() : QString(), Clock::instance().locale());
-        if (!writeFileSafely(file, bytes, &error)) {
-            m_dm.reportError(error);
-            return;
-        }
-    } catch (const DbError& e) {
-        m_dm.reportError(e.message());
-        return;
-    }
-    // Not waited for; a program that fails to start is not reported.
-    m_dm.shell().startProgram(LabelFile::pathIn(folder, program), {file}, false, folder, &error);
-}
-
-void DevicesWindow::loadReportsMenu()
-{
-    std::function<void(int)> print;
-    if (m_printouts)
-        print = [this](int index) { printOverview(index); };
-    ReportListMenu::fill(m_reportsMenu, m_dm.globals().reportsFolder, m_dm.languageCode(),
-                         QStringLiteral("dreviews.txt"), print);
-}
-
-void DevicesWindow::setPrintouts(Printouts* printouts)
-{
-    m_printouts = printouts;
-    loadReportsMenu();
-}
-
-void DevicesWindow::printOverview(int index)
-{
-    if (!m_printouts)
-        return;
-    ListView& view = m_list->view();
-    const bool hasRows = view.rowCount() > 0;
-    m_printouts->deviceOverview(index, hasRows, hasRows ? view.currentKey() : 0,
-                                hasRows ? view.currentValue(QStringLiteral("ownerid")).toLongLong() : 0);
-}
-
-void DevicesWindow::designReports()
-{
-    if (!m_printouts)
-        return;
-    ListView& view = m_list->view();
-    const bool hasRows = view.rowCount() > 0;
-    m_printouts->designDeviceSide(hasRows, hasRows ? view.currentKey() : 0,
-                                  hasRows ? view.currentValue(QStringLiteral("ownerid")).toLongLong() : 0);
 }

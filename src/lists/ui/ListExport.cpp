@@ -21,10 +21,12 @@ ListExport::ListExport(DataModule& dm, ListView& view, QProgressBar* progress, S
 QString ListExport::askPath(const QString& extension)
 {
     // The program folder each time, proposing the name last chosen in either format.
-    const QString proposed = m_lastName.isEmpty() ? QStringLiteral("*.") + extension
-                                                  : QFileInfo(m_lastName).completeBaseName() + QLatin1Char('.') + extension;
-    const QString chosen = m_dm.dialogs().saveFileName(m_setup.caption, QDir(AppPaths::programFolder()).filePath(proposed),
-                                                       extension + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
+    const QString proposed = m_lastName.isEmpty()
+                                 ? QStringLiteral("*.") + extension
+                                 : QFileInfo(m_lastName).completeBaseName() + QLatin1Char('.') + extension;
+    const QString chosen =
+        m_dm.dialogs().saveFileName(m_setup.caption, QDir(AppPaths::programFolder()).filePath(proposed),
+                                    extension + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
     if (chosen.isEmpty())
         return {};
     m_lastName = QFileInfo(chosen).fileName();
@@ -44,22 +46,10 @@ void ListExport::setProgress(qint64 value, qint64 maximum)
 
 void ListExport::exportCsv()
 {
-    const QString path = askPath(QStringLiteral("csv"));
-    if (path.isEmpty())
-        return;
-    ListQueryModel& model = *m_view.model();
-    model.fetchAll();
-    const qint64 rows = model.rowCount();
-    QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    setProgress(0, rows);
-    const bool written =
-        GridCsv::exportToFile(model, m_view.shownColumns(), m_setup.kinds, Clock::instance().locale(), path, &error,
-                              [&](qint64 done) { setProgress(done, rows); });
-    setProgress(0, rows);
-    QApplication::restoreOverrideCursor();
-    if (!written)
-        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), error);
+    writeGrid(QStringLiteral("csv"), [this](const QString& path, QString* error, const GridCsv::Progress& progress) {
+        return GridCsv::exportToFile(*m_view.model(), m_view.shownColumns(), m_setup.kinds, Clock::instance().locale(),
+                                     path, error, progress);
+    });
 }
 
 void ListExport::exportXml()
@@ -92,7 +82,14 @@ void ListExport::exportXml()
 
 void ListExport::exportXlsx()
 {
-    const QString path = askPath(QStringLiteral("xlsx"));
+    writeGrid(QStringLiteral("xlsx"), [this](const QString& path, QString* error, const GridCsv::Progress& progress) {
+        return GridXlsx::exportToFile(*m_view.model(), m_view.shownColumns(), m_setup.kinds, path, error, progress);
+    });
+}
+
+void ListExport::writeGrid(const QString& extension, const GridWriter& write)
+{
+    const QString path = askPath(extension);
     if (path.isEmpty())
         return;
     ListQueryModel& model = *m_view.model();
@@ -101,8 +98,7 @@ void ListExport::exportXlsx()
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setProgress(0, rows);
-    const bool written = GridXlsx::exportToFile(model, m_view.shownColumns(), m_setup.kinds, path, &error,
-                                                [&](qint64 done) { setProgress(done, rows); });
+    const bool written = write(path, &error, [&](qint64 done) { setProgress(done, rows); });
     setProgress(0, rows);
     QApplication::restoreOverrideCursor();
     if (!written)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class DataModule;
 class ListView;
@@ -39,6 +40,10 @@ public:
 private:
     QString askPath(const QString& extension);
     void setProgress(qint64 value, qint64 maximum);
+    // Asks for the file and writes the whole list to it with a writer of the grid's shown columns, showing the
+    // progress; a failure is reported.
+    using GridWriter = std::function<bool(const QString& path, QString* error, const GridCsv::Progress& progress)>;
+    void writeGrid(const QString& extension, const GridWriter& write);
 
     DataModule& m_dm;
     ListView& m_view;

@@ -323,6 +323,11 @@ void Printouts::designDeviceSide(bool listHasRows, qint64 devicenumber, qint64 o
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(63));
         return;
     }
+    openDesigner();
+}
+
+void Printouts::openDesigner()
+{
     const QString path = chooseTemplate();
     if (path.isEmpty())
         return;
@@ -360,15 +365,5 @@ void Printouts::designLoanSide(bool loansHaveRows, qint64 loanId, qint64 custome
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(63));
         return;
     }
-    const QString path = chooseTemplate();
-    if (path.isEmpty())
-        return;
-    setVariables();
-    if (m_designer) {
-        m_designer(path);
-        return;
-    }
-    ReportDesigner designer(m_dm, *this, m_parent);
-    if (designer.openFile(path))
-        designer.exec();
+    openDesigner();
 }

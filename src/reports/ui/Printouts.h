@@ -100,6 +100,8 @@ private:
     QString overviewPath(const QString& listFile, int index);
     void openAllContacts();
     QString chooseTemplate();
+    // After the designer's data sets are filled: the template file chosen, then the designer on it.
+    void openDesigner();
 
     DataModule& m_dm;
     ReportEngine m_engine;
