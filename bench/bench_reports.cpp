@@ -1,6 +1,6 @@
 // Report engine speed: an overview of 10,000 loans (the loans list's statement as "loansdataset") rendered to PDF,
 // and the shipped loan sheet of one loan with 50 items. Prints time, pages, pages per second and memory.
-// BENCH_LOANS=n overrides the number of loans.
+// BENCH_LOANS=n overrides the number of loans; BENCH_KEEP_PDF=folder keeps the overview's PDF there.
 #include "BenchSupport.h"
 #include "DayNumber.h"
 #include "ReportEngine.h"
@@ -60,6 +60,9 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
     if (!report->writePdf(pdf, &error))
         throw DbError(DbError::Kind::Statement, error);
     const double total = Bench::ms(timer);
+    if (qEnvironmentVariableIsSet("BENCH_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("BENCH_KEEP_PDF") + QLatin1Char('/') + engine +
+                             QStringLiteral("_overview.pdf"));
     Bench::figure(engine, QStringLiteral("overview_10000_loans_prepare"), prepared, "ms");
     Bench::figure(engine, QStringLiteral("overview_10000_loans_to_pdf"), total, "ms");
     Bench::figure(engine, QStringLiteral("overview_pages"), report->pageCount(), "pages");

@@ -4,6 +4,7 @@
 #include "DayNumber.h"
 #include "ListQueryModel.h"
 #include "LocaleFormats.h"
+#include "ReportPages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlRecord>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,7 +23,6 @@
 #include <QTextDocumentWriter>
 #include <QTextLayout>
 #include <QTextTable>
-#include <QSet>
 
 // GCC's -Wnull-dereference at -O2 reports paths inside kainjow-mustache's templates (and Qt's containers inlined
 // with them) that cannot be taken; the warning is off for this one file that instantiates them.
@@ -103,8 +104,8 @@ public:
         for (int i = 0; i < m_fields.size(); ++i) {
             if (!m_numeric[i])
                 continue;
-            const QString text = m_real[i] ? m_locale.toString(m_sums[i], 'f', 2)
-                                           : m_locale.toString(qlonglong(m_sums[i]));
+            const QString text =
+                m_real[i] ? m_locale.toString(m_sums[i], 'f', 2) : m_locale.toString(qlonglong(m_sums[i]));
             sums.set(m_names[size_t(i)], utf8(text));
         }
         root.set(n, m_list);
@@ -273,8 +274,9 @@ ReportEngine::Table ReportEngine::readTemplateQuery(const QString& name, const Q
 {
     QString why;
     if (!ReportTemplate::isReadOnlySelect(sql, &why))
-        throw DbError(DbError::Kind::Statement,
-                      QCoreApplication::translate("ReportEngine", "Dotaz sestavy \"%1\" byl odmítnut: %2").arg(name, why));
+        throw DbError(
+            DbError::Kind::Statement,
+            QCoreApplication::translate("ReportEngine", "Dotaz sestavy \"%1\" byl odmítnut: %2").arg(name, why));
     // The check above reads the text; the engine itself is told to refuse writing as well.
     if (m_db.engine() == ConnectionInfo::Engine::PostgreSQL) {
         Transaction transaction(m_db);
@@ -303,7 +305,8 @@ std::shared_ptr<PreparedReport> ReportEngine::prepare()
     report->page = m_template;
     report->title = QFileInfo(m_path).completeBaseName();
     report->pageVariables = m_variables;
-    report->pageVariables.insert(QStringLiteral("today"), locale.toString(now.date(), LocaleFormats::shortDate(locale)));
+    report->pageVariables.insert(QStringLiteral("today"),
+                                 locale.toString(now.date(), LocaleFormats::shortDate(locale)));
     report->pageVariables.insert(QStringLiteral("now"), locale.toString(now, LocaleFormats::dateTime(locale)));
     for (auto it = report->pageVariables.cbegin(); it != report->pageVariables.cend(); ++it)
         root.set(utf8(it.key()), utf8(it.value()));
@@ -366,134 +369,9 @@ QString fillPage(const QString& source, const QMap<QString, QString>& variables,
     return renderMustache(source, data, QLatin1String(part));
 }
 
-// QTextDocument builds, lays out and paints a table in time that grows faster than its rows. A table of more
-// than LargeTable rows is therefore cut into tables of ChunkRows rows each (the head stays with the first),
-// placed right under each other: every part gets the column widths the first part is laid out with, and the
-// paragraph between two parts takes almost no room. Such a long table repeats its head only at its start.
-constexpr int LargeTable = 400;
-constexpr int ChunkRows = 100;
-
-QFont defaultFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(9);
-    return font;
-}
-
-// The widths of the columns of the first table of the HTML, laid out on the device, as percentages of the table.
-QStringList columnPercentages(const QString& tableHtml, QPaintDevice* device, double width)
-{
-    QTextDocument doc;
-    if (device)
-        doc.documentLayout()->setPaintDevice(device);
-    doc.setDocumentMargin(0);
-    doc.setDefaultFont(defaultFont());
-    doc.setHtml(tableHtml);
-    doc.setTextWidth(width);
-    QTextTable* table = nullptr;
-    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
-        if ((table = qobject_cast<QTextTable*>(frame)))
-            break;
-    }
-    if (!table)
-        return {};
-    const QRectF frame = doc.documentLayout()->frameBoundingRect(table);
-    QList<double> lefts;
-    for (int c = 0; c < table->columns(); ++c) {
-        const QTextTableCell cell = table->cellAt(0, c);
-        if (!cell.isValid() || cell.columnSpan() != 1)
-            return {};
-        lefts << doc.documentLayout()->blockBoundingRect(cell.firstCursorPosition().block()).left();
-    }
-    if (lefts.isEmpty() || frame.width() <= 0)
-        return {};
-    QStringList result;
-    for (int c = 0; c < lefts.size(); ++c) {
-        const double right = c + 1 < lefts.size() ? lefts.at(c + 1) : frame.right() + (lefts.at(0) - frame.left());
-        result << QString::number(100.0 * (right - lefts.at(c)) / frame.width(), 'f', 2) + QLatin1Char('%');
-    }
-    return result;
-}
-
-// The row with a width on each of its cells.
-QString withWidths(const QString& row, const QStringList& widths)
-{
-    static const QRegularExpression cell(QStringLiteral("<t[dh]\\b"), QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype from = 0;
-    int column = 0;
-    for (auto it = cell.globalMatch(row); it.hasNext() && column < widths.size();) {
-        const auto m = it.next();
-        out += row.mid(from, m.capturedEnd() - from) + QStringLiteral(" width=\"%1\"").arg(widths.at(column++));
-        from = m.capturedEnd();
-    }
-    return out + row.mid(from);
-}
-
-QString splitLargeTables(const QString& html, QPaintDevice* device, double width)
-{
-    static const QRegularExpression open(QStringLiteral("<table\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression row(QStringLiteral("<tr\\b[\\s\\S]*?</tr\\s*>"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression head(QStringLiteral("<thead\\b[\\s\\S]*?</thead\\s*>"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    // The paragraph between two parts of a table.
-    static const QString glue =
-        QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; font-size:1px;\">&nbsp;</p>");
-    QString out;
-    qsizetype from = 0;
-    for (;;) {
-        const auto m = open.match(html, from);
-        if (!m.hasMatch())
-            break;
-        const qsizetype close = html.indexOf(QStringLiteral("</table>"), m.capturedEnd(), Qt::CaseInsensitive);
-        const qsizetype nested = html.indexOf(open, m.capturedEnd());
-        if (close < 0 || (nested >= 0 && nested < close))
-            return html; // nested tables: left as they are
-        const QString inner = html.mid(m.capturedEnd(), close - m.capturedEnd());
-        QStringList rows;
-        for (auto it = row.globalMatch(inner); it.hasNext();)
-            rows << it.next().captured(0);
-        if (rows.size() <= LargeTable) {
-            out += html.mid(from, close + 8 - from);
-            from = close + 8;
-            continue;
-        }
-        out += html.mid(from, m.capturedStart() - from);
-        from = close + 8;
-        const QString tag = m.captured(0);
-        const auto h = head.match(inner);
-        const QString headText = h.hasMatch() ? h.captured(0) : QString();
-        // The rows of the head are not body rows.
-        const qsizetype headRows = h.hasMatch() ? h.captured(0).count(QStringLiteral("<tr"), Qt::CaseInsensitive) : 0;
-        rows = rows.mid(headRows);
-        QString first = tag + headText;
-        for (qsizetype j = 0; j < qMin<qsizetype>(rows.size(), ChunkRows); ++j)
-            first += rows.at(j);
-        first += QStringLiteral("</table>");
-        const QStringList widths = columnPercentages(first, device, width);
-        out += first;
-        for (qsizetype i = ChunkRows; i < rows.size(); i += ChunkRows) {
-            out += glue + tag;
-            for (qsizetype j = i; j < qMin(rows.size(), i + ChunkRows); ++j)
-                out += j == i ? withWidths(rows.at(j), widths) : rows.at(j);
-            out += QStringLiteral("</table>");
-        }
-    }
-    out += html.mid(from);
-    return out;
-}
-
 std::unique_ptr<QTextDocument> makeDocument(const QString& html, QPaintDevice* device, double width)
 {
-    auto doc = std::make_unique<QTextDocument>();
-    if (device)
-        doc->documentLayout()->setPaintDevice(device);
-    doc->setDocumentMargin(0);
-    doc->setDefaultFont(defaultFont());
-    doc->setHtml(splitLargeTables(html, device, width));
-    doc->setTextWidth(width);
-    return doc;
+    return makeReportDocument(html, device, width);
 }
 
 bool failWith(QString* error, const QString& text)
@@ -522,7 +400,7 @@ QPageLayout PreparedReport::pageLayout() const
     return QPageLayout(page.pageSize, page.orientation, page.margins, QPageLayout::Millimeter);
 }
 
-int PreparedReport::paint(QPagedPaintDevice* device)
+int PreparedReport::paint(QPagedPaintDevice* device, int fromPage, int toPage)
 {
     const double width = device->width();
     const double height = device->height();
@@ -535,21 +413,22 @@ int PreparedReport::paint(QPagedPaintDevice* device)
     const double footerHeight = footerSource.trimmed().isEmpty() ? 0 : footerProbe->size().height() + gap;
     const double bodyHeight = qMax(height - headerHeight - footerHeight, height / 4);
 
-    const auto body = makeDocument(bodyHtml, device, width);
-    body->setPageSize(QSizeF(width, bodyHeight));
-    const int pages = qMax(1, body->pageCount());
+    const ReportPages body(bodyHtml, *device, width, bodyHeight);
+    const int pages = body.pageCount();
+    const int first = fromPage > 0 ? qMin(fromPage, pages) : 1;
+    const int last = toPage > 0 ? qBound(first, toPage, pages) : pages;
 
     QPainter painter(device);
-    for (int p = 0; p < pages; ++p) {
-        if (p > 0)
+    for (int p = first - 1; p < last; ++p) {
+        if (p > first - 1)
             device->newPage();
         if (headerHeight > 0) {
             const auto header = makeDocument(headerHtml(p + 1, pages), device, width);
             header->drawContents(&painter);
         }
         painter.save();
-        painter.translate(0, headerHeight - p * bodyHeight);
-        body->drawContents(&painter, QRectF(0, p * bodyHeight, width, bodyHeight));
+        painter.translate(0, headerHeight);
+        body.paint(&painter, p);
         painter.restore();
         if (footerHeight > 0) {
             const auto footer = makeDocument(footerHtml(p + 1, pages), device, width);
@@ -560,19 +439,7 @@ int PreparedReport::paint(QPagedPaintDevice* device)
         }
     }
     painter.end();
-    // The text of each page, line by line, for finding (the layout belongs to the device, which goes away).
-    m_pageTexts = QStringList(pages, QString());
-    for (QTextBlock block = body->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        if (!layout)
-            continue;
-        const double top = body->documentLayout()->blockBoundingRect(block).top();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            const int on = qBound(0, int((top + line.y()) / bodyHeight), pages - 1);
-            m_pageTexts[on] += block.text().mid(line.textStart(), line.textLength()) + QLatin1Char('\n');
-        }
-    }
+    m_pageTexts = body.pageTexts();
     m_pages = pages;
     return pages;
 }
@@ -653,7 +520,7 @@ bool PreparedReport::writeHtml(const QString& path, QString* error)
 
 bool PreparedReport::writeOdt(const QString& path, QString* error)
 {
-    const auto doc = makeDocument(wholeHtml(), nullptr, -1);
+    const auto doc = makeDocument(ReportPages::joinedParts(wholeHtml(), nullptr, -1), nullptr, -1);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QTextDocumentWriter writer(&buffer, "ODF");

@@ -109,8 +109,9 @@ public:
 
     // The page layout the template asks for.
     QPageLayout pageLayout() const;
-    // Paints every page on a printer or PDF writer (laid out for that device); the number of pages.
-    int paint(class QPagedPaintDevice* device);
+    // Paints the pages fromPage to toPage (from 1; 0: from the first, to the last) on a printer or PDF writer,
+    // laid out for that device; the number of pages of the whole report.
+    int paint(class QPagedPaintDevice* device, int fromPage = 0, int toPage = 0);
     // The page count and the page a text is found on (from page 0), after paint(); -1 when not found.
     int pageCount() const { return m_pages; }
     int findPage(const QString& text, int fromPage) const;

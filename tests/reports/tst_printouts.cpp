@@ -1,34 +1,34 @@
 #include "AppPaths.h"
 #include "Clock.h"
 #include "ContactCardDialog.h"
+#include "DataModule.h"
+#include "DayNumber.h"
 #include "DeviceCardDialog.h"
 #include "LoanCardDialog.h"
 #include "LoanRecord.h"
-#include "DataModule.h"
-#include "DayNumber.h"
 #include "PdfText.h"
 #include "Printouts.h"
 #include "ReportDesigner.h"
-#include "ReportPreview.h"
 #include "ReportEngine.h"
+#include "ReportPreview.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedShell.h"
 #include "TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
-#include <QTextBrowser>
-#include <QTreeWidget>
-#include <QLineEdit>
-#include <QAction>
 #include <QTcpServer>
-#include <QToolButton>
 #include <QTcpSocket>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -253,14 +253,15 @@ void TestPrintouts::loanSheetData()
 {
     Env env;
     env.installShippedTemplates();
-    const qint64 customer = env.contact(QStringLiteral("Novák & spol."), QStringLiteral("777 111 222"),
-                                        QStringLiteral("novak@example.cz"));
+    const qint64 customer =
+        env.contact(QStringLiteral("Novák & spol."), QStringLiteral("777 111 222"), QStringLiteral("novak@example.cz"));
     const qint64 id = env.loan(customer, QStringLiteral("Novák & spol."), day(2026, 3, 1), day(2026, 3, 10), 1.0,
                                QStringLiteral("pozor: <křehké> & drahé"));
     for (int i = 1; i <= 3; ++i)
         env.dm.db().exec(QStringLiteral("insert into loanthings(borrowedid,devicenumber,description) values(:b,:d,:t)"),
-                         {{QStringLiteral("b"), id}, {QStringLiteral("d"), i}, {QStringLiteral("t"),
-                                                                               QStringLiteral("věc číslo %1").arg(i)}});
+                         {{QStringLiteral("b"), id},
+                          {QStringLiteral("d"), i},
+                          {QStringLiteral("t"), QStringLiteral("věc číslo %1").arg(i)}});
     env.printouts->loanCardReport(QStringLiteral("loanlist.fr3"), id, customer);
     QCOMPARE(env.dialogs->shown.size(), 0);
     QCOMPARE(env.shown, 1);
@@ -400,10 +401,11 @@ void TestPrintouts::shippedTemplates()
                                     QStringLiteral("poznámka <i>&</i>"));
     env.loan(customer, QStringLiteral("Otevřená Budoucí"), day(2026, 3, 1), day(2026, 3, 20), 1.0);
     env.loan(customer, QStringLiteral("Vrácená Dřívější"), day(2026, 1, 1), day(2026, 1, 5), day(2026, 1, 4));
-    env.dm.db().exec(QStringLiteral("insert into loanthings(borrowedid,devicenumber,description) values(:b,1,'Sekačka')"),
-                     {{QStringLiteral("b"), overdue}});
-    const qint64 device = env.device(QStringLiteral("Kompresor K2"), QStringLiteral("Zákazník Dvořák"), customer,
-                                     day(2026, 3, 15));
+    env.dm.db().exec(
+        QStringLiteral("insert into loanthings(borrowedid,devicenumber,description) values(:b,1,'Sekačka')"),
+        {{QStringLiteral("b"), overdue}});
+    const qint64 device =
+        env.device(QStringLiteral("Kompresor K2"), QStringLiteral("Zákazník Dvořák"), customer, day(2026, 3, 15));
     env.device(QStringLiteral("Pozdní bruska"), QStringLiteral("Jiný vlastník"), 0, day(2026, 9, 1));
 
     const bool english = language == QLatin1String("en");
@@ -416,28 +418,35 @@ void TestPrintouts::shippedTemplates()
     };
     const QList<Case> cases = {
         {[&] { env.printouts->loanCardReport(QStringLiteral("loanlist.fr3"), overdue, customer); },
-         {QStringLiteral("Sekačka"), QStringLiteral("604 555 666"), QStringLiteral("poznámka <i>&</i>")}, {}},
+         {QStringLiteral("Sekačka"), QStringLiteral("604 555 666"), QStringLiteral("poznámka <i>&</i>")},
+         {}},
         {[&] { env.printouts->loanCardReport(QStringLiteral("loanprot.fr3"), overdue, customer); },
-         {QStringLiteral("Sekačka"), QStringLiteral("01.02.2026")}, {}},
-        {[&] { env.printouts->contactReport(customer); }, {QStringLiteral("d@example.cz"), QStringLiteral("60200")}, {}},
+         {QStringLiteral("Sekačka"), QStringLiteral("01.02.2026")},
+         {}},
+        {[&] { env.printouts->contactReport(customer); },
+         {QStringLiteral("d@example.cz"), QStringLiteral("60200")},
+         {}},
         {[&] {
              const QString path = env.printouts->deviceCardTemplate();
              QVERIFY(!path.isEmpty());
              env.printouts->deviceReport(path, device, customer);
          },
-         {QStringLiteral("Kompresor K2"), QStringLiteral("15.03.2026"), QStringLiteral("604 555 666")}, {}},
+         {QStringLiteral("Kompresor K2"), QStringLiteral("15.03.2026"), QStringLiteral("604 555 666")},
+         {}},
         {[&] {
              const QString path = env.printouts->ownReportPath(QStringLiteral("ownloan.txt"), 0);
              QVERIFY(!path.isEmpty());
              env.printouts->ownLoanReport(path, overdue, customer);
          },
-         {QStringLiteral("Sekačka")}, {}},
+         {QStringLiteral("Sekačka")},
+         {}},
         {[&] {
              const QString path = env.printouts->ownReportPath(QStringLiteral("owndev.txt"), 0);
              QVERIFY(!path.isEmpty());
              env.printouts->deviceReport(path, device, customer);
          },
-         {QStringLiteral("Kompresor K2")}, {}},
+         {QStringLiteral("Kompresor K2")},
+         {}},
         {[&] { env.printouts->loanOverview(0, true, overdue, customer); },
          {QStringLiteral("Zákazník Dvořák"), QStringLiteral("Otevřená Budoucí"), QStringLiteral("1 000,00"),
           QStringLiteral("241,00")},
@@ -445,15 +454,18 @@ void TestPrintouts::shippedTemplates()
         {[&] { env.printouts->loanOverview(1, true, overdue, customer); },
          {QStringLiteral("Zákazník Dvořák"), QStringLiteral("604 555 666")},
          {QStringLiteral("Otevřená Budoucí"), QStringLiteral("Vrácená Dřívější")}},
-        {[&] { env.printouts->deviceOverview(0, true, device, customer); }, {QStringLiteral("Kompresor K2")},
+        {[&] { env.printouts->deviceOverview(0, true, device, customer); },
+         {QStringLiteral("Kompresor K2")},
          {QStringLiteral("Pozdní bruska")}},
         {[&] { env.printouts->deviceOverview(1, true, device, customer); },
-         {QStringLiteral("Kompresor K2"), QStringLiteral("Pozdní bruska"), QStringLiteral("Jiný vlastník")}, {}},
+         {QStringLiteral("Kompresor K2"), QStringLiteral("Pozdní bruska"), QStringLiteral("Jiný vlastník")},
+         {}},
     };
     for (int i = 0; i < cases.size(); ++i) {
         const int before = env.shown;
         cases[i].print();
-        QVERIFY2(env.shown == before + 1, qPrintable(QStringLiteral("case %1: %2").arg(i).arg(env.dialogs->texts().join('|'))));
+        QVERIFY2(env.shown == before + 1,
+                 qPrintable(QStringLiteral("case %1: %2").arg(i).arg(env.dialogs->texts().join('|'))));
         QCOMPARE(env.lastPages, 1);
         if (!havePdfToText())
             continue;
@@ -543,9 +555,11 @@ void TestPrintouts::previewWindow()
     for (int i = 1; i <= 200; ++i)
         rows.rows << QVariantList{i};
     engine.setTable(QStringLiteral("rows"), rows);
-    engine.setTemplate(ReportTemplate::parse(QStringLiteral(
-        "<!--@header-->{{firm}}<!--@body--><table>{{#rows}}<tr><td>row {{n}}</td></tr>{{/rows}}</table>"
-        "<!--@footer-->page {{page}} of {{pages}}")), QStringLiteral("preview.fr3"));
+    engine.setTemplate(
+        ReportTemplate::parse(QStringLiteral(
+            "<!--@header-->{{firm}}<!--@body--><table>{{#rows}}<tr><td>row {{n}}</td></tr>{{/rows}}</table>"
+            "<!--@footer-->page {{page}} of {{pages}}")),
+        QStringLiteral("preview.fr3"));
     const auto report = engine.prepare();
     ReportPreview preview(env.dm, report, {QStringLiteral("komu@example.cz"), QStringLiteral("Vrtačka")});
     preview.show();
@@ -558,6 +572,15 @@ void TestPrintouts::previewWindow()
     QCOMPARE(preview.view()->currentPage(), 1);
     preview.findChild<QAction*>(QStringLiteral("dalsia"))->trigger();
     QCOMPARE(preview.view()->currentPage(), 2);
+    // The print dialog's choice of pages.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QCOMPARE(ReportPreview::pagesToPrint(printer, 2), qMakePair(0, 0));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    QCOMPARE(ReportPreview::pagesToPrint(printer, 2), qMakePair(2, 3));
+    printer.setPrintRange(QPrinter::CurrentPage);
+    QCOMPARE(ReportPreview::pagesToPrint(printer, 2), qMakePair(2, 2));
 
     const QString target = env.data.folder.path() + QStringLiteral("export");
     for (const char* name : {"exportpdfa", "exportodta", "exporthtmla"}) {
@@ -609,13 +632,13 @@ void TestPrintouts::designer()
     ReportDesigner designer(env.dm, *env.printouts);
     QVERIFY(designer.openFile(path));
     QVERIFY(designer.preview()->toPlainText().contains(QStringLiteral("Návrhář s.r.o.")));
-    QList<QTreeWidgetItem*> found = designer.palette()->findItems(QStringLiteral("{{phone1}}"),
-                                                                  Qt::MatchExactly | Qt::MatchRecursive);
+    QList<QTreeWidgetItem*> found =
+        designer.palette()->findItems(QStringLiteral("{{phone1}}"), Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!found.isEmpty());
     QVERIFY(!found.first()->text(1).isEmpty()); // the field's title
     designer.editor()->moveCursor(QTextCursor::End);
-    designer.insertFromPalette(designer.palette()->findItems(QStringLiteral("{{firm}}"),
-                                                             Qt::MatchExactly | Qt::MatchRecursive).last());
+    designer.insertFromPalette(
+        designer.palette()->findItems(QStringLiteral("{{firm}}"), Qt::MatchExactly | Qt::MatchRecursive).last());
     QVERIFY(designer.editor()->toPlainText().endsWith(QStringLiteral("{{firm}}")));
     env.printouts->engine().setVariable(QStringLiteral("firm"), QStringLiteral("Moje firma"));
     designer.refreshPreview();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPdfWriter>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,7 +78,8 @@ void TestReportEngine::listEncodings_data()
     QStringEncoder be(QStringEncoder::Utf16BE);
     QTest::newRow("utf-16be bom") << QByteArray("\xFE\xFF" + QByteArray(be(text)));
     // Windows-1250: ř = F8, ů = F9, Ž = 8E, ť = 9D, č = E8, ň = F2.
-    QTest::newRow("windows-1250") << QByteArray("P\xF8\x65hled servis\xF9;servisy.fr3\r\n\x8Elu\x9Do\x75\xE8k\xFD k\xF9\xF2;kun.fr3\r\n");
+    QTest::newRow("windows-1250") << QByteArray(
+        "P\xF8\x65hled servis\xF9;servisy.fr3\r\n\x8Elu\x9Do\x75\xE8k\xFD k\xF9\xF2;kun.fr3\r\n");
 }
 
 void TestReportEngine::listEncodings()
@@ -123,7 +125,8 @@ void TestReportEngine::deviceCardLookup()
     writeFile(reports + QStringLiteral("devicecard.fr3"), "x");
     QCOMPARE(ReportFolders::deviceCardPath(reports, QStringLiteral("en")), reports + QStringLiteral("devicecard.fr3"));
     writeFile(reports + QStringLiteral("en/devicecard.fr3"), "x");
-    QCOMPARE(ReportFolders::deviceCardPath(reports, QStringLiteral("en")), reports + QStringLiteral("en/devicecard.fr3"));
+    QCOMPARE(ReportFolders::deviceCardPath(reports, QStringLiteral("en")),
+             reports + QStringLiteral("en/devicecard.fr3"));
     QCOMPARE(ReportFolders::deviceCardPath(reports, QStringLiteral("cs")), reports + QStringLiteral("devicecard.fr3"));
     QCOMPARE(ReportFolders::deviceCardUrl(QStringLiteral("http://host:8080/base")),
              QStringLiteral("http://host:8080/base/data/tervala3/sestavy/devicecard.fr3"));
@@ -152,7 +155,8 @@ void TestReportEngine::selectOnly_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("select") << "select * from loans where note=';drop table x' order by id;" << true;
-    QTest::newRow("join") << "SELECT l.id, c.firm FROM loans l LEFT JOIN contacts c ON c.contactid=l.customerid" << true;
+    QTest::newRow("join") << "SELECT l.id, c.firm FROM loans l LEFT JOIN contacts c ON c.contactid=l.customerid"
+                          << true;
     QTest::newRow("delete") << "delete from loans" << false;
     QTest::newRow("two statements") << "select 1; delete from loans" << false;
     QTest::newRow("select into") << "select * into copy from loans" << false;
@@ -201,7 +205,8 @@ void TestReportEngine::dataSets()
     QCOMPARE(body, QStringLiteral("1:Novák|27.02.2026||1\u00A0234,50|a&lt;b &amp; c;2:Eva|27.02.2026||10,00|;"
                                   " sum=1\u00A0244,50 n=2 today=02.03.2026"));
     // A statement the database refuses throws.
-    QVERIFY_THROWS_EXCEPTION(DbError, reports.setStatement(QStringLiteral("x"), QStringLiteral("select * from nothere")));
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             reports.setStatement(QStringLiteral("x"), QStringLiteral("select * from nothere")));
     // The statement kept is run again by reopen().
     t.db.exec(QStringLiteral("delete from loans"));
     reports.reopen(QStringLiteral("loandataset"));
@@ -214,8 +219,7 @@ void TestReportEngine::templateQueryRefused()
     TestDatabase t(engine);
     t.db.exec(QStringLiteral("insert into loans(customer) values('Keep me')"));
     ReportEngine reports(t.db);
-    reports.setTemplate(ReportTemplate::parse(
-        QStringLiteral("<!--@query q: delete from loans-->{{#q}}{{id}}{{/q}}")));
+    reports.setTemplate(ReportTemplate::parse(QStringLiteral("<!--@query q: delete from loans-->{{#q}}{{id}}{{/q}}")));
     QVERIFY_THROWS_EXCEPTION(DbError, reports.prepare());
     QCOMPARE(t.db.scalar(QStringLiteral("select count(*) from loans")).toInt(), 1);
     // A select is run and seen as a data set; {{today_day}} is today's day number.
@@ -237,9 +241,9 @@ void TestReportEngine::pdfKeepsSpecialCharacters()
     reports.setVariable(QStringLiteral("firm"), QStringLiteral("O'Brien & Syn s.r.o."));
     reports.setTable(QStringLiteral("loandataset"),
                      {{QStringLiteral("note")}, {{QStringLiteral("cena < 100 & víc \"uvozovky\"")}}});
-    reports.setTemplate(ReportTemplate::parse(QStringLiteral(
-        "<!--@header--><p>{{firm}}</p><!--@body--><p>{{#loandataset}}{{note}}{{/loandataset}}</p>"
-        "<!--@footer--><p>strana {{page}} z {{pages}}</p>")));
+    reports.setTemplate(ReportTemplate::parse(
+        QStringLiteral("<!--@header--><p>{{firm}}</p><!--@body--><p>{{#loandataset}}{{note}}{{/loandataset}}</p>"
+                       "<!--@footer--><p>strana {{page}} z {{pages}}</p>")));
     const auto report = reports.prepare();
     const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
     QString error;
@@ -284,7 +288,8 @@ void TestReportEngine::pagesAndFooter()
 }
 
 // A table of more rows than QTextDocument lays out in good time is cut into parts and joined again: every row
-// is printed once, in order, on pages numbered through.
+// is printed once, in order, on pages numbered through; every page the table goes on to starts with its head; a
+// page break the text asks for starts a new page; a range of pages prints just those pages.
 void TestReportEngine::longTable()
 {
     if (!havePdfToText())
@@ -298,7 +303,8 @@ void TestReportEngine::longTable()
     reports.setTable(QStringLiteral("rows"), rows);
     reports.setTemplate(ReportTemplate::parse(QStringLiteral(
         "<!--@body--><p>before</p><table width=\"100%\" border=\"1\"><thead><tr><th>N</th><th>X</th></tr></thead>"
-        "{{#rows}}<tr><td>r{{n}}x</td><td>y</td></tr>{{/rows}}</table><p>after</p><!--@footer-->page {{page}} of {{pages}}")));
+        "{{#rows}}<tr><td>r{{n}}x</td><td>y</td></tr>{{/rows}}</table><p style=\"page-break-before: always\">after</p>"
+        "<!--@footer-->page {{page}} of {{pages}}")));
     const auto report = reports.prepare();
     const QString pdf = dir.filePath(QStringLiteral("c.pdf"));
     QString error;
@@ -315,7 +321,33 @@ void TestReportEngine::longTable()
     }
     QVERIFY(text.indexOf(QStringLiteral("after"), at) > at);
     QCOMPARE(text.count(QStringLiteral("r1x ")), 1);
-    QVERIFY(text.contains(QStringLiteral("page %1 of %1").arg(report->pageCount())));
+    const int pages = report->pageCount();
+    QVERIFY(text.contains(QStringLiteral("page %1 of %1").arg(pages)));
+    const QStringList pageTexts = pdfPages(pdf);
+    QCOMPARE(pageTexts.size(), pages);
+    for (int p = 1; p < pages - 1; ++p)
+        QVERIFY2(pageTexts.at(p).startsWith(QStringLiteral("N X r")), qPrintable(pageTexts.at(p).left(80)));
+    QVERIFY(pageTexts.at(pages - 1).startsWith(QStringLiteral("after")));
+    QCOMPARE(report->findPage(QStringLiteral("after"), 0), pages - 1);
+
+    // Pages 2 and 3 alone.
+    const QString range = dir.filePath(QStringLiteral("range.pdf"));
+    {
+        QPdfWriter writer(range);
+        writer.setResolution(300);
+        writer.setPageLayout(report->pageLayout());
+        QCOMPARE(report->paint(&writer, 2, 3), pages);
+    }
+    const QStringList rangeTexts = pdfPages(range);
+    QCOMPARE(rangeTexts.size(), 2);
+    // The same words (pdftotext may read the cells of a row in another order).
+    auto words = [](const QString& page) {
+        QStringList list = page.split(QLatin1Char(' '));
+        list.sort();
+        return list;
+    };
+    QCOMPARE(words(rangeTexts.at(0)), words(pageTexts.at(1)));
+    QCOMPARE(words(rangeTexts.at(1)), words(pageTexts.at(2)));
 }
 
 void TestReportEngine::exportsReplaceTarget()
@@ -331,9 +363,9 @@ void TestReportEngine::exportsReplaceTarget()
         const QString path = dir.filePath(name);
         writeFile(path, "old content");
         QString error;
-        const bool ok = name.endsWith(QLatin1String("html")) ? report->writeHtml(path, &error)
+        const bool ok = name.endsWith(QLatin1String("html"))  ? report->writeHtml(path, &error)
                         : name.endsWith(QLatin1String("odt")) ? report->writeOdt(path, &error)
-                                                               : report->writePdf(path, &error);
+                                                              : report->writePdf(path, &error);
         QVERIFY2(ok, qPrintable(error));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 #include "DayNumber.h"
 #include "DeviceCardDialog.h"
 #include "DevicesList.h"
+#include "DevicesModel.h"
 #include "DevicesWindow.h"
 #include "ListView.h"
 #include "LoanCardDialog.h"
@@ -11,7 +12,6 @@
 #include "PdfText.h"
 #include "Printouts.h"
 #include "ReportEngine.h"
-#include "DevicesModel.h"
 
 #include <QAction>
 #include <QDirIterator>

@@ -33,9 +33,8 @@ ReportPreview::ReportPreview(DataModule& dm, std::shared_ptr<PreparedReport> rep
 
     m_view = new QPrintPreviewWidget(&m_printer, this);
     m_view->setObjectName(QStringLiteral("previewwidget"));
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        m_report->paint(printer);
-    });
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { m_report->paint(printer); });
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
 
     auto* bar = new QToolBar(this);
@@ -107,9 +106,24 @@ void ReportPreview::print()
     printer.setPageLayout(m_printer.pageLayout());
     printer.setDocName(m_report->title);
     QPrintDialog dialog(&printer, this);
+    dialog.setOptions(dialog.options() | QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setMinMax(1, qMax(1, m_view->pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_report->paint(&printer);
+    const QPair<int, int> pages = pagesToPrint(printer, m_view->currentPage());
+    m_report->paint(&printer, pages.first, pages.second);
+}
+
+QPair<int, int> ReportPreview::pagesToPrint(const QPrinter& printer, int currentPage)
+{
+    switch (printer.printRange()) {
+    case QPrinter::PageRange:
+        return {printer.fromPage(), printer.toPage()};
+    case QPrinter::CurrentPage:
+        return {currentPage, currentPage};
+    default:
+        return {0, 0};
+    }
 }
 
 void ReportPreview::pageSetup()
