@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the program and the tests need (as root, or through sudo).
 set -e
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql \
-  postgresql libquazip1-qt6-dev libkainjow-mustache-dev libzint-dev libqrencode-dev libsqlite3-dev libpq-dev libxlsxwriter-dev \
+  postgresql libquazip1-qt6-dev libkainjow-mustache-dev libzint-dev libqrencode-dev libsqlite3-dev libpq-dev libxlsxwriter-dev libcurl4-openssl-dev \
   qt6-translations-l10n xvfb xauth poppler-utils sqlite3"
 missing=""
 for p in $PACKAGES; do

@@ -6,6 +6,9 @@
 #include "DeviceCardDialog.h"
 #include "LoanCardDialog.h"
 #include "LoanRecord.h"
+#include "LocalSmtpServer.h"
+#include "MailAccount.h"
+#include "MailDialog.h"
 #include "PdfText.h"
 #include "Printouts.h"
 #include "ReportDesigner.h"
@@ -24,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBrowser>
@@ -184,6 +188,20 @@ struct Env
 double day(int y, int m, int d)
 {
     return DayNumber::fromDate(QDate(y, m, d));
+}
+
+} // namespace
+
+namespace {
+
+// Answers the next mail dialog (shown modally) with the given steps.
+void answerMailDialog(std::function<void(MailDialog&)> steps)
+{
+    QTimer::singleShot(0, [steps = std::move(steps)] {
+        auto* dialog = qobject_cast<MailDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        steps(*dialog);
+    });
 }
 
 } // namespace
@@ -593,6 +611,8 @@ void TestPrintouts::previewWindow()
     // Cancelling the file dialog writes nothing.
     preview.findChild<QAction*>(QStringLiteral("exportpdfa"))->trigger();
 
+    // E-mail without a server: the mail dialog, then the mail program.
+    answerMailDialog([](MailDialog& dialog) { dialog.accept(); });
     preview.findChild<QAction*>(QStringLiteral("emaila"))->trigger();
     QCOMPARE(env.shell->startedArguments.size(), 1);
     const QStringList arguments = env.shell->startedArguments.first();
@@ -607,6 +627,25 @@ void TestPrintouts::previewWindow()
     QCOMPARE(env.dialogs->shown.size(), 4);
     for (const auto& shown : std::as_const(env.dialogs->shown))
         QCOMPARE(shown.kind, QStringLiteral("save"));
+
+    // With a server the dialog checks the sender, sends over SMTP and remembers the account.
+    LocalSmtpServer smtp;
+    answerMailDialog([&smtp](MailDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("smtpserverle"))->setText(QStringLiteral("127.0.0.1"));
+        dialog.findChild<QSpinBox*>(QStringLiteral("smtpportse"))->setValue(smtp.port());
+        dialog.accept(); // no sender yet: refused with a message, the dialog stays
+        QVERIFY(dialog.isVisible());
+        dialog.findChild<QLineEdit*>(QStringLiteral("odesilatelle"))->setText(QStringLiteral("pult@pujcovna.cz"));
+        dialog.accept();
+    });
+    preview.findChild<QAction*>(QStringLiteral("emaila"))->trigger();
+    QCOMPARE(smtp.received.size(), 1);
+    QCOMPARE(smtp.received.first().to, QList<QByteArray>{"komu@example.cz"});
+    QCOMPARE(env.dialogs->shown.size(), 6);
+    QCOMPARE(env.dialogs->shown.at(4).icon, Dialogs::Icon::Warning);
+    QVERIFY(env.dialogs->shown.at(5).text.contains(QStringLiteral("komu@example.cz")));
+    QCOMPARE(MailAccount::load(AppPaths::programFolder() + QStringLiteral("extra.ini")).server,
+             QStringLiteral("127.0.0.1"));
 }
 
 // The designer shows the source, a live preview on the current data and a palette that inserts tags; it saves.

@@ -2,6 +2,8 @@
 
 #include "AppPaths.h"
 #include "DataModule.h"
+#include "MailAccount.h"
+#include "MailDialog.h"
 #include "ReportEngine.h"
 #include "TextContext.h"
 
@@ -201,14 +203,34 @@ void ReportPreview::sendMail()
     const QString pdf = mailAttachment();
     if (pdf.isEmpty())
         return;
-    // xdg-email hands the message with the attachment to the user's mail program.
-    QStringList arguments;
-    if (!m_mail.subject.isEmpty())
-        arguments << QStringLiteral("--subject") << m_mail.subject;
-    arguments << QStringLiteral("--attach") << pdf;
-    if (!m_mail.address.isEmpty())
-        arguments << m_mail.address;
+    const QString extraIni = AppPaths::programFolder() + QStringLiteral("extra.ini");
+    MailMessage message = MailAccount::load(extraIni);
+    message.to = m_mail.address;
+    message.subject = m_mail.subject;
+    message.attachment = pdf;
+    MailDialog dialog(m_dm, message, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    message = dialog.message();
     QString error;
-    if (!m_dm.shell().startProgram(QStringLiteral("xdg-email"), arguments, false, QString(), &error))
-        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), error);
+    if (message.server.isEmpty()) {
+        // xdg-email hands the message with the attachment to the user's mail program.
+        QStringList arguments;
+        if (!message.subject.isEmpty())
+            arguments << QStringLiteral("--subject") << message.subject;
+        if (!message.body.isEmpty())
+            arguments << QStringLiteral("--body") << message.body;
+        arguments << QStringLiteral("--attach") << pdf;
+        arguments << MailSender::recipients(message.to);
+        if (!m_dm.shell().startProgram(QStringLiteral("xdg-email"), arguments, false, QString(), &error))
+            m_dm.dialogs().error(m_dm.lex(Lexicon::Error), error);
+        return;
+    }
+    if (!MailAccount::store(extraIni, message, &error))
+        m_dm.dialogs().warning(m_dm.lex(Lexicon::Information), extraIni + QStringLiteral("\n") + error);
+    if (MailDialog::sendWithProgress(message, this, &error))
+        m_dm.dialogs().information(m_dm.lex(Lexicon::Information), tx("E-mail byl odeslán na %1.").arg(message.to));
+    else
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error),
+                             tx("E-mail se nepodařilo odeslat.") + QStringLiteral("\n") + error);
 }
