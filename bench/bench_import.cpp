@@ -2,8 +2,9 @@
 // doubled quotes and line breaks inside quotes), Czech letters and numbers with group separators, imported as the
 // import window runs it (read, parse, insert in batches with a savepoint per line) on SQLite and, when
 // VORNIK_TEST_PG names a server, on PostgreSQL. In the same run the engine's own bulk load of the same file is
-// timed: "sqlite3 .import" into a table of the same columns, "psql \copy" on PostgreSQL. Prints one figure per
-// line: name, value, unit, and the ratio of the import to the bulk load.
+// timed: "sqlite3 .import" and "psql \copy" into a table of the same columns, and the same followed by one
+// "insert ... select" into the contacts table (sqlite3 with the program's extension for its collation). Prints one
+// figure per line: name, value, unit, and the ratios of the import to both bulk loads.
 #include "BenchSupport.h"
 #include "CsvReader.h"
 #include "ImportEngine.h"
@@ -127,18 +128,32 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         figure(engine, QStringLiteral("plain_insert_one_transaction_100000"), plainMs / 1000.0, "s");
         figure(engine, QStringLiteral("import_to_plain_insert_ratio"), importMs / plainMs, "x");
     }
-    // The engine's own bulk load of the same file into a table of the same columns (no indexes).
+    // The engine's own bulk load of the same file: into a table of the same columns (no indexes), and on into the
+    // contacts table itself with one "insert ... select" (its sort indexes and search index kept as by the import).
     QStringList columns;
     for (const QString& c : Columns)
         columns << c + QStringLiteral(" text");
     db.exec(QStringLiteral("create table bulkload (%1)").arg(columns.join(QLatin1Char(','))));
+    QStringList selected = Columns;
+    selected.last() = QStringLiteral("cast(replace(replace(replace(fee,' ',''),'%1',''),',','.') as %2)")
+                          .arg(QChar(0xA0), engine == QLatin1String("sqlite") ? QStringLiteral("real")
+                                                                              : QStringLiteral("double precision"));
+    const QString intoContacts = QStringLiteral("insert into contacts(%1) select %2 from bulkload;\n")
+                                     .arg(Columns.join(QLatin1Char(',')), selected.join(QLatin1Char(',')));
     double bulkMs = -1;
+    double bulkTableMs = -1;
     if (engine == QLatin1String("sqlite")) {
         const QString file = db.connection().databaseName();
         db.close();
         bulkMs = runTool(QStringLiteral("sqlite3"), {file},
                          QStringLiteral(".mode csv\n.separator ;\n.import %1 bulkload\n").arg(path).toUtf8());
         figure(engine, QStringLiteral("bulk_sqlite3_import_100000"), bulkMs / 1000.0, "s");
+        runTool(QStringLiteral("sqlite3"), {file}, "delete from bulkload;\n");
+        bulkTableMs = runTool(QStringLiteral("sqlite3"), {file},
+                              QStringLiteral(".load %1\n.mode csv\n.separator ;\n.import %2 bulkload\nbegin;\n%3commit;\n")
+                                  .arg(QStringLiteral(VORNIK_SQLITE_EXTENSION), path, intoContacts)
+                                  .toUtf8());
+        figure(engine, QStringLiteral("bulk_sqlite3_import_into_contacts_100000"), bulkTableMs / 1000.0, "s");
     } else {
         qputenv("PGPASSWORD", server.password.toUtf8());
         QStringList args{QStringLiteral("-h"), server.dataSource,
@@ -147,15 +162,20 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
                          QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
         if (server.port > 0)
             args << QStringLiteral("-p") << QString::number(server.port);
-        bulkMs =
-            runTool(QStringLiteral("psql"), args,
-                    QStringLiteral("\\copy bulkload from '%1' with (format csv, delimiter ';')\n").arg(path).toUtf8());
+        const QString copy = QStringLiteral("\\copy bulkload from '%1' with (format csv, delimiter ';')\n").arg(path);
+        bulkMs = runTool(QStringLiteral("psql"), args, copy.toUtf8());
         figure(engine, QStringLiteral("bulk_psql_copy_100000"), bulkMs / 1000.0, "s");
+        runTool(QStringLiteral("psql"), args, "truncate bulkload;\n");
+        bulkTableMs = runTool(QStringLiteral("psql"), args,
+                              (QStringLiteral("begin;\n") + copy + intoContacts + QStringLiteral("commit;\n")).toUtf8());
+        figure(engine, QStringLiteral("bulk_psql_copy_into_contacts_100000"), bulkTableMs / 1000.0, "s");
         db.use(QString());
         db.dropDatabase(name);
     }
+    if (bulkTableMs > 0)
+        figure(engine, QStringLiteral("import_to_bulk_into_contacts_ratio"), importMs / bulkTableMs, "x");
     if (bulkMs > 0)
-        figure(engine, QStringLiteral("import_to_bulk_ratio"), importMs / bulkMs, "x");
+        figure(engine, QStringLiteral("import_to_bulk_plain_table_ratio"), importMs / bulkMs, "x");
 }
 
 } // namespace

@@ -174,6 +174,11 @@ void SqliteDialect::registerFunctions(const QSqlDatabase& db)
     if (!handle)
         throw DbError(DbError::Kind::Connection,
                       QCoreApplication::translate("Database", "Spojení s databází SQLite není otevřené."));
+    registerFunctions(handle);
+}
+
+void SqliteDialect::registerFunctions(sqlite3* handle)
+{
     auto check = [handle](int rc, const char* what) {
         if (rc != SQLITE_OK)
             throw DbError(DbError::Kind::Connection,

@@ -39,4 +39,5 @@ public:
     // Registers the Unicode-aware like(), lower() and upper(), getdate() (now as a day number) and the Czech
     // collation; throws DbError when SQLite refuses one of them.
     static void registerFunctions(const QSqlDatabase& db);
+    static void registerFunctions(struct sqlite3* handle);
 };

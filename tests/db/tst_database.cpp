@@ -459,6 +459,20 @@ void TestDatabaseLayer::stockToolReadsFile()
     QVERIFY(sqlite.waitForFinished(10000));
     QCOMPARE(sqlite.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()), QStringLiteral("1\nČermák\nchalupa\nHrubý\n"));
+
+    // Changing a row touches the Czech sort indexes: refused without the program's extension, done with it.
+    const QString file = SqliteDialect::fileOf(f.info(), f.name);
+    f.db.close();
+    const QString change = QStringLiteral("update loans set customer='Žák' where customer='chalupa';");
+    sqlite.start(tool, {file, change});
+    QVERIFY(sqlite.waitForFinished(10000));
+    QVERIFY(QString::fromUtf8(sqlite.readAllStandardError()).contains(QStringLiteral("vornik_cs")));
+    sqlite.start(tool, {file, QStringLiteral(".load " VORNIK_SQLITE_EXTENSION), change,
+                        QStringLiteral("pragma integrity_check;"),
+                        QStringLiteral("select customer from loans order by customer collate vornik_cs;")});
+    QVERIFY(sqlite.waitForFinished(10000));
+    QCOMPARE(sqlite.readAllStandardError(), QByteArray());
+    QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()), QStringLiteral("ok\nČermák\nHrubý\nŽák\n"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseLayer)

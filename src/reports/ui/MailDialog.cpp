@@ -73,6 +73,7 @@ MailDialog::MailDialog(DataModule& dm, const MailMessage& message, QWidget* pare
     layout->addLayout(form);
     layout->addWidget(account);
     layout->addWidget(buttons);
+    setMinimumWidth(480);
     m_to->setFocus();
 }
 
