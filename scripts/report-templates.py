@@ -27,6 +27,7 @@ T={
   return_title='Potvrzení o vrácení zápůjčky', return_text='Potvrzujeme, že zákazník vrátil níže uvedené věci.',
   servicesheet_title='Servisní list zařízení', work='Provedené práce', parts='Použitý materiál', result='Výsledek kontroly',
   ok='vyhovuje', notok='nevyhovuje', nextplanned='Příští servis naplánován na',
+  label_serial='v. č.', label_inv='inv. č.', label_next='Příští servis',
   lreviews=[('Otevřené zápůjčky podle termínu','otevrenezapujcky.fr3'),('Zápůjčky po termínu s telefonem zákazníka','poterminu.fr3')],
   dreviews=[('Plán servisů na 60 dní','planservisu.fr3'),('Zařízení podle vlastníka','podlevlastnika.fr3')],
   ownloan=[('potvrzení o vrácení','potvrzenivraceni.fr3')], owndev=[('servisní list','servisnilist.fr3')],
@@ -53,6 +54,7 @@ T={
   return_title='Return confirmation', return_text='We confirm that the customer has returned the items listed below.',
   servicesheet_title='Device service sheet', work='Work done', parts='Material used', result='Inspection result',
   ok='passed', notok='failed', nextplanned='Next service planned for',
+  label_serial='S/N', label_inv='Inv.', label_next='Next service',
   lreviews=[('Open loans by due date','openloans.fr3'),("Overdue loans with the customer's phone",'overdueloans.fr3')],
   dreviews=[('Service plan for 60 days','serviceplan.fr3'),('Devices by owner','devicesbyowner.fr3')],
   ownloan=[('return confirmation','returnconfirmation.fr3')], owndev=[('service sheet','servicesheet.fr3')],
@@ -245,6 +247,35 @@ def own_dev(t):
 {signatures(t)}'''
     return doc(t, t['servicesheet_title'], body)
 
+def servicelabels(t):
+    # One label of a sheet (70 × 36 mm on the default 3 × 8 grid): the QR code beside six lines of text, the
+    # Code 128 of the device number below. The lines do not wrap, so a long name cannot push the barcode off the
+    # label: it is cut at the label's edge. Image sizes are pixels of 1/96 inch; a barcode given only a height
+    # keeps its proportions.
+    return f'''<!--@page size=A4 orientation=portrait margins=0,0,0,0-->
+<!--@labels labelsdataset-->
+<!--@body-->
+<html><head><meta charset="utf-8"><style>
+body {{ font-family: 'DejaVu Sans'; font-size: 6.5pt; }}
+td {{ white-space: nowrap; }}
+td.name {{ font-size: 8pt; font-weight: bold; }}
+td.firm {{ font-size: 6pt; color: #333333; }}
+</style></head><body>
+<table cellspacing="0" cellpadding="6" border="0"><tr><td>
+<table cellspacing="0" cellpadding="0" border="0">
+<tr><td width="78" rowspan="6" valign="top"><img src="barcode:qr/{{{{devicenumber}}}}" width="72" height="72"></td>
+<td class="name">{{{{devicename}}}}</td></tr>
+<tr><td>{{{{devicetype}}}}</td></tr>
+<tr><td>{t['label_serial']} {{{{serialnumber}}}}</td></tr>
+<tr><td>{t['label_inv']} {{{{invnumber}}}}</td></tr>
+<tr><td>{t['label_next']}: <b>{{{{nextdate}}}}</b></td></tr>
+<tr><td class="firm">{{{{firm}}}}</td></tr>
+</table>
+<p style="margin-top: 3px; margin-bottom: 0px;"><img src="barcode:code128/{{{{devicenumber}}}}" height="24"><br>&nbsp;&nbsp;&nbsp;&nbsp;{{{{devicenumber}}}}</p>
+</td></tr></table>
+</body></html>
+'''
+
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'w', encoding='utf-8', newline='\n') as f:
@@ -258,6 +289,7 @@ for lang, t in T.items():
     write(f'{d}/clientcard.fr3', clientcard(t))
     write(f'{d}/{t["ownloan"][0][1]}', own_loan(t))
     write(f'{d}/{t["owndev"][0][1]}', own_dev(t))
+    write(f'{d}/servicelabels.fr3', servicelabels(t))
     lr = t['lreviews']; dr = t['dreviews']
     write(f'{d}/reviews/{lr[0][1]}', overview(t, t['open_title'], 'openloans',
         'select * from loans where returned<10 order by dateto, id',

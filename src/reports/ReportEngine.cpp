@@ -1,5 +1,6 @@
 #include "ReportEngine.h"
 
+#include "Barcode.h"
 #include "Clock.h"
 #include "DayNumber.h"
 #include "ListQueryModel.h"
@@ -97,6 +98,7 @@ public:
         row.set("_row", std::to_string(++m_count));
         m_list.push_back(row);
     }
+    const Data& rows() const { return m_list; }
     void addTo(Data& root, const QString& name)
     {
         const std::string n = utf8(name);
@@ -123,6 +125,39 @@ private:
     QVector<bool> m_real;
     int m_count = 0;
 };
+
+// Every barcode the HTML shows must be encodable: throws DbError (kind Configuration) naming the value.
+void checkBarcodes(const QString& html)
+{
+    for (const QString& source : Barcode::sourcesIn(html)) {
+        QImage image;
+        QString error;
+        if (!Barcode::imageForSource(QUrl(source), &image, &error))
+            throw DbError(DbError::Kind::Configuration, error);
+    }
+}
+
+// One HTML per row of the label sheet's data set.
+void renderLabels(const ReportTemplate& t, const LabelGrid& grid, const Data& root, PreparedReport& report)
+{
+    const std::string name = utf8(t.labels);
+    const Data* rows = root.get(name);
+    if (!rows || !rows->is_list())
+        throw DbError(DbError::Kind::Configuration,
+                      QCoreApplication::translate("ReportEngine", "Datová sada štítků „%1“ neexistuje.").arg(t.labels));
+    // Each label sees its row as the only row of the data set, and everything else the body sees.
+    const QString source = QStringLiteral("{{#%1}}%2{{/%1}}").arg(t.labels, t.body);
+    for (const Data& row : rows->list_value()) {
+        Data one(Data::type::list);
+        one.push_back(row);
+        Data data = root;
+        data.set(name, one);
+        report.labelHtml << renderMustache(source, data, QStringLiteral("body"));
+        checkBarcodes(report.labelHtml.last());
+    }
+    report.labelGrid = grid;
+    report.page.margins = QMarginsF(0, 0, 0, 0);
+}
 
 } // namespace
 
@@ -343,7 +378,12 @@ std::shared_ptr<PreparedReport> ReportEngine::prepare()
             builder.add([&](int field) { return row.value(field); });
         builder.addTo(root, query.name);
     }
+    if (!m_template.labels.isEmpty()) {
+        renderLabels(m_template, m_labelGrid, root, *report);
+        return report;
+    }
     report->bodyHtml = renderMustache(m_template.body, root, QStringLiteral("body"));
+    checkBarcodes(report->bodyHtml);
     report->headerSource = m_template.header;
     report->footerSource = m_template.footer;
     // Checked now, so a broken header fails before any preview opens.
@@ -400,8 +440,44 @@ QPageLayout PreparedReport::pageLayout() const
     return QPageLayout(page.pageSize, page.orientation, page.margins, QPageLayout::Millimeter);
 }
 
+int PreparedReport::paintLabels(QPagedPaintDevice* device)
+{
+    const QPageLayout layout = device->pageLayout();
+    const QSizeF pageMm = layout.fullRect(QPageLayout::Millimeter).size();
+    // The painter starts at the printable area, which a printer may keep away from the paper's edge.
+    const QPointF origin = layout.paintRect(QPageLayout::Millimeter).topLeft();
+    const double dotsX = device->logicalDpiX() / 25.4;
+    const double dotsY = device->logicalDpiY() / 25.4;
+    const int sheets = qMax(1, labelGrid.sheetCount(int(labelHtml.size())));
+    m_pageTexts = QStringList(sheets, QString());
+    QPainter painter(device);
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    int sheet = 0;
+    for (int i = 0; i < labelHtml.size(); ++i) {
+        const LabelGrid::Place place = labelGrid.place(i, pageMm);
+        for (; sheet < place.sheet; ++sheet)
+            device->newPage();
+        const QRectF cell((place.rect.x() - origin.x()) * dotsX, (place.rect.y() - origin.y()) * dotsY,
+                          place.rect.width() * dotsX, place.rect.height() * dotsY);
+        const auto doc = makeDocument(labelHtml.at(i), device, cell.width());
+        painter.save();
+        painter.translate(cell.topLeft());
+        // A label never spills over its neighbours.
+        const QRectF inside(0, 0, cell.width(), cell.height());
+        painter.setClipRect(inside);
+        doc->drawContents(&painter, inside);
+        painter.restore();
+        m_pageTexts[place.sheet] += doc->toPlainText() + QLatin1Char('\n');
+    }
+    painter.end();
+    m_pages = sheets;
+    return sheets;
+}
+
 int PreparedReport::paint(QPagedPaintDevice* device, int fromPage, int toPage)
 {
+    if (isLabelSheet())
+        return paintLabels(device);
     const double width = device->width();
     const double height = device->height();
     const double gap = device->logicalDpiY() * 3.0 / 25.4; // 3 mm between header, body and footer
@@ -419,6 +495,7 @@ int PreparedReport::paint(QPagedPaintDevice* device, int fromPage, int toPage)
     const int last = toPage > 0 ? qBound(first, toPage, pages) : pages;
 
     QPainter painter(device);
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     for (int p = first - 1; p < last; ++p) {
         if (p > first - 1)
             device->newPage();
@@ -492,6 +569,8 @@ bool PreparedReport::writePdf(const QString& path, QString* error)
 
 QString PreparedReport::wholeHtml() const
 {
+    if (isLabelSheet())
+        return labelsHtml();
     QString html = bodyHtml;
     const QString header = headerHtml(0, 0);
     const QString footer = footerHtml(0, 0);
@@ -510,9 +589,46 @@ QString PreparedReport::wholeHtml() const
     return html;
 }
 
+QString PreparedReport::labelsHtml() const
+{
+    // The labels side by side in a table of the grid's columns, each with its own content; the style of the
+    // first label's head serves them all.
+    static const QRegularExpression head(QStringLiteral("<head\\b[^>]*>([\\s\\S]*?)</head\\s*>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>([\\s\\S]*?)(</body\\s*>|$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const int columns = qMax(1, labelGrid.columns);
+    QString html = QStringLiteral("<html><head>");
+    if (!labelHtml.isEmpty())
+        html += head.match(labelHtml.first()).captured(1);
+    html += QStringLiteral("</head><body><table cellspacing=\"0\" cellpadding=\"4\" border=\"1\" "
+                           "style=\"border-style: dotted; border-color: #999999;\">");
+    for (int i = 0; i < labelHtml.size(); ++i) {
+        if (i % columns == 0)
+            html += QStringLiteral("<tr>");
+        const auto m = body.match(labelHtml.at(i));
+        html += QStringLiteral("<td valign=\"top\">") + (m.hasMatch() ? m.captured(1) : labelHtml.at(i)) +
+                QStringLiteral("</td>");
+        if (i % columns == columns - 1 || i + 1 == labelHtml.size())
+            html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table></body></html>");
+}
+
 bool PreparedReport::writeHtml(const QString& path, QString* error)
 {
     QString html = wholeHtml();
+    // A browser knows no "barcode:" images: they travel inside the file.
+    for (const QString& source : Barcode::sourcesIn(html)) {
+        QImage image;
+        QString why;
+        if (!Barcode::imageForSource(QUrl(source), &image, &why))
+            continue;
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        image.save(&png, "PNG");
+        html.replace(source, QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.data().toBase64()));
+    }
     if (!html.contains(QStringLiteral("charset"), Qt::CaseInsensitive))
         html.prepend(QStringLiteral("<meta charset=\"utf-8\">\n"));
     return saveBytes(path, html.toUtf8(), error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "LabelGrid.h"
 #include "ReportTemplate.h"
 
 #include <QHash>
@@ -29,6 +30,8 @@ class PreparedReport;
 //   {{firm}} {{address}} {{shop}}  the company fields;  {{today}} today's date;  {{now}} date and time
 //   {{page}} {{pages}}   page number and page count (header and footer only)
 // A template's own query (<!--@query name: select ...-->) may use {{today_day}}, today's day number.
+// An image <img src="barcode:qr/DATA"> or <img src="barcode:code128/DATA"> shows DATA as a QR code or a Code 128
+// (see Barcode.h); a value that cannot be encoded fails the report when it is prepared.
 // Every {{value}} is HTML-escaped; {{{value}}} is not.
 class ReportEngine
 {
@@ -71,6 +74,10 @@ public:
     // (kind Configuration) with the engine's message.
     std::shared_ptr<PreparedReport> prepare();
 
+    // The grid a label sheet is printed on (see ReportTemplate's "@labels").
+    void setLabelGrid(const LabelGrid& grid) { m_labelGrid = grid; }
+    const LabelGrid& labelGrid() const { return m_labelGrid; }
+
     // The names of the date columns of the schema: shown as dates.
     static bool isDateField(const QString& field);
     // A value as a template shows it.
@@ -94,6 +101,7 @@ private:
     QMap<QString, QString> m_variables;
     ReportTemplate m_template;
     QString m_path;
+    LabelGrid m_labelGrid;
 };
 
 // A rendered report: the body as HTML and the page header and footer as templates filled per page.
@@ -106,6 +114,11 @@ public:
     QString footerSource;
     QMap<QString, QString> pageVariables; // firm, address, shop, today, now
     ReportTemplate page;                  // size, orientation and margins
+    // A label sheet: one HTML per label, placed on the grid (the page's margins are then 0).
+    QStringList labelHtml;
+    LabelGrid labelGrid;
+
+    bool isLabelSheet() const { return page.labels.size() > 0; }
 
     // The page layout the template asks for.
     QPageLayout pageLayout() const;
@@ -126,6 +139,9 @@ public:
     QString footerHtml(int page, int pages) const;
 
 private:
+    int paintLabels(QPagedPaintDevice* device);
+    QString labelsHtml() const;
+
     QStringList m_pageTexts; // what each page shows, after paint()
     int m_pages = 0;
 };

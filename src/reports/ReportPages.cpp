@@ -1,5 +1,7 @@
 #include "ReportPages.h"
 
+#include "ReportDocument.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QPainter>
@@ -222,7 +224,7 @@ namespace {
 // A document of the HTML, not laid out.
 std::unique_ptr<QTextDocument> parsedDocument(const QString& html)
 {
-    auto doc = std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> doc = std::make_unique<ReportDocument>();
     doc->setPageSize(QSizeF(0, 0)); // no layout yet
     doc->setDocumentMargin(0);
     doc->setDefaultFont(defaultFont());

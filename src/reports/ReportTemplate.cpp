@@ -30,7 +30,7 @@ void readPageDirective(const QString& arguments, ReportTemplate* t)
                 t->pageSize = QPageSize(QPageSize::Letter);
         } else if (key == QLatin1String("orientation")) {
             t->orientation = value.startsWith(QLatin1String("land"), Qt::CaseInsensitive) ? QPageLayout::Landscape
-                                                                                           : QPageLayout::Portrait;
+                                                                                          : QPageLayout::Portrait;
         } else if (key == QLatin1String("margins")) {
             const QStringList parts = value.split(QLatin1Char(','));
             QList<double> mm;
@@ -104,6 +104,8 @@ ReportTemplate ReportTemplate::parse(const QString& source)
             const qsizetype colon = args.indexOf(QLatin1Char(':'));
             if (colon > 0)
                 t.queries.append({args.left(colon).trimmed(), args.mid(colon + 1).trimmed()});
+        } else if (kind == QLatin1String("labels")) {
+            t.labels = args.trimmed();
         } else if (kind == QLatin1String("header")) {
             section = &t.header;
         } else if (kind == QLatin1String("body")) {

@@ -15,6 +15,11 @@
 //     <!--@body-->   ...the document...
 //     <!--@footer--> ...HTML printed at the bottom of every page...
 //
+// A label sheet names its data set instead of a header and footer:
+//
+//     <!--@labels labelsdataset-->   the body is one label, filled once per row of that data set (the row's fields
+//                                    and the variables) and placed on a grid of labels chosen when printing
+//
 // A file without an "@body" marker is all body. The body sees the data sets as sections ({{#loanthings}}…
 // {{/loanthings}}), their fields by name, the variables "firm", "address", "shop" and the helpers (see
 // ReportEngine).
@@ -30,6 +35,7 @@ struct ReportTemplate
     QString body;
     QString footer;
     QList<Query> queries;
+    QString labels; // the data set of a label sheet; empty for other templates
     QPageSize pageSize = QPageSize(QPageSize::A4);
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins = QMarginsF(12, 10, 12, 10); // mm

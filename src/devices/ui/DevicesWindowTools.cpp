@@ -95,8 +95,14 @@ void DevicesWindow::skipServiceDate()
 void DevicesWindow::serviceLabels()
 {
     const QString folder = currentSettings().etikoroem;
+    // Without a label program the labels come from our own report engine.
+    if (folder.trimmed().isEmpty()) {
+        if (m_printouts)
+            m_printouts->serviceLabelSheet(selectedDevices());
+        return;
+    }
     const QString program = LabelFile::programName(folder);
-    if (folder.isEmpty() || program.isEmpty()) {
+    if (program.isEmpty()) {
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error),
                              m_dm.lex(Lexicon::LabelProgramMissing) + QLatin1Char(' ') + folder);
         return;

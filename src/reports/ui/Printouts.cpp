@@ -3,6 +3,8 @@
 #include "AppPaths.h"
 #include "DataModule.h"
 #include "IniFile.h"
+#include "LabelGridDialog.h"
+#include "LabelSheet.h"
 #include "ListQueryModel.h"
 #include "ReportDesigner.h"
 #include "ReportDownload.h"
@@ -318,6 +320,9 @@ void Printouts::designDeviceSide(bool listHasRows, qint64 devicenumber, qint64 o
             m_engine.setStatement(DeviceSet,
                                   QStringLiteral("select * from devices where devicenumber=%1").arg(devicenumber));
         }
+        // The label sheet shows the current device in the designer.
+        m_engine.setTable(LabelSheet::DataSet,
+                          LabelSheet::rows(m_dm.db(), listHasRows ? QList<qint64>{devicenumber} : QList<qint64>{}));
         openAllContacts();
     } catch (const DbError&) {
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error), m_dm.lex(63));
@@ -359,6 +364,8 @@ void Printouts::designLoanSide(bool loansHaveRows, qint64 loanId, qint64 custome
         m_engine.setStatement(
             DeviceSet,
             QStringLiteral("select * from devices where devicenumber=%1").arg(devicesHaveRows ? devicenumber : 0));
+        m_engine.setTable(LabelSheet::DataSet,
+                          LabelSheet::rows(m_dm.db(), devicesHaveRows ? QList<qint64>{devicenumber} : QList<qint64>{}));
         openAllContacts();
     } catch (const DbError& e) {
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error), e.message());
@@ -366,4 +373,45 @@ void Printouts::designLoanSide(bool loansHaveRows, qint64 loanId, qint64 custome
         return;
     }
     openDesigner();
+}
+
+void Printouts::serviceLabelSheet(const QList<qint64>& devicenumbers)
+{
+    if (devicenumbers.isEmpty()) {
+        m_dm.dialogs().information(m_dm.lex(Lexicon::Information),
+                                   tx("Není vybráno žádné zařízení, štítky se netisknou. Označte v seznamu "
+                                      "zařízení, pro která se mají štítky vytisknout."));
+        return;
+    }
+    const QString path = languageFolder() + LabelSheet::TemplateName;
+    ReportTemplate sheet;
+    if (!QFileInfo::exists(path) || !ReportTemplate::load(path, &sheet, nullptr)) {
+        showMissing(m_dm.lex(15) + QLatin1Char(' ') + path);
+        return;
+    }
+    const QSizeF page =
+        QPageLayout(sheet.pageSize, sheet.orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
+    const QString extraIni = AppPaths::programFolder() + QStringLiteral("extra.ini");
+    const LabelGrid remembered = LabelGrid::load(extraIni);
+    std::optional<LabelGrid> grid;
+    if (m_gridAsker) {
+        grid = m_gridAsker(remembered, page);
+    } else {
+        LabelGridDialog dialog(m_dm, remembered, page, m_parent);
+        if (dialog.exec() == QDialog::Accepted)
+            grid = dialog.grid();
+    }
+    if (!grid)
+        return;
+    QString error;
+    if (!LabelGrid::store(extraIni, *grid, &error))
+        m_dm.reportError(error); // the print goes on; only the grid is not remembered
+    try {
+        m_engine.setTable(LabelSheet::DataSet, LabelSheet::rows(m_dm.db(), devicenumbers));
+    } catch (const DbError& e) {
+        m_dm.reportError(e.message());
+        return;
+    }
+    m_engine.setLabelGrid(*grid);
+    run(path);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "LabelGrid.h"
 #include "ReportEngine.h"
 
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataModule;
 class ListQueryModel;
@@ -92,6 +95,14 @@ public:
     using Designer = std::function<void(const QString& path)>;
     void setDesigner(Designer designer) { m_designer = std::move(designer); }
 
+    // The devices' label sheet ("servicelabels.fr3"): nothing without devices, the missing template reported as
+    // the loan sheet's, then the grid asked for (and remembered in extra.ini) and the labels shown in the preview.
+    void serviceLabelSheet(const QList<qint64>& devicenumbers);
+    // Asks for the grid of a label sheet on a page of that size (mm); empty when cancelled. The dialog by default,
+    // tests put their own in place.
+    using GridAsker = std::function<std::optional<LabelGrid>(const LabelGrid& remembered, const QSizeF& pageMm)>;
+    void setGridAsker(GridAsker asker) { m_gridAsker = std::move(asker); }
+
 private:
     void setVariables();
     Mail previewEvent();
@@ -111,6 +122,7 @@ private:
     std::function<void()> m_rereadDevices;
     Viewer m_viewer;
     Designer m_designer;
+    GridAsker m_gridAsker;
     Mail m_mail;
     QWidget* m_parent = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "DeviceFields.h"
 #include "LoanFields.h"
 #include "Printouts.h"
+#include "ReportDocument.h"
 #include "ReportEngine.h"
 #include "TextContext.h"
 
@@ -66,6 +67,7 @@ ReportDesigner::ReportDesigner(DataModule& dm, Printouts& printouts, QWidget* pa
     new TemplateHighlighter(m_source->document());
     m_preview = new QTextBrowser(this);
     m_preview->setObjectName(QStringLiteral("nahledtb"));
+    m_preview->setDocument(new ReportDocument(m_preview)); // draws the barcodes
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(600);
@@ -114,10 +116,10 @@ void ReportDesigner::fillPalette()
     };
     auto* sets = new QTreeWidgetItem(m_palette, {tx("datové sady")});
     QStringList names = engine.dataSetNames();
-    for (const QString& name : {QStringLiteral("loandataset"), QStringLiteral("loanthings"),
-                                QStringLiteral("loansdataset"), QStringLiteral("devicedataset"),
-                                QStringLiteral("devicesdataset"), QStringLiteral("adresardataset"),
-                                QStringLiteral("adresarseznamdataset")}) {
+    for (const QString& name :
+         {QStringLiteral("loandataset"), QStringLiteral("loanthings"), QStringLiteral("loansdataset"),
+          QStringLiteral("devicedataset"), QStringLiteral("devicesdataset"), QStringLiteral("adresardataset"),
+          QStringLiteral("adresarseznamdataset")}) {
         if (!names.contains(name))
             names << name;
     }
@@ -131,7 +133,7 @@ void ReportDesigner::fillPalette()
                              ? QStringList{QStringLiteral("id"), QStringLiteral("borrowedid"),
                                            QStringLiteral("devicenumber"), QStringLiteral("description")}
                              : LoanFields::names();
-            else if (name.startsWith(QLatin1String("device")))
+            else if (name.startsWith(QLatin1String("device")) || name == QLatin1String("labelsdataset"))
                 fields = DeviceFields::names();
             else
                 fields = ContactFields::names();
@@ -151,8 +153,8 @@ void ReportDesigner::fillPalette()
         const char* tag;
         QString title;
     } helpers[] = {
-        {"firm", tx("název firmy")},       {"address", tx("adresa firmy")},   {"shop", tx("provozovna")},
-        {"today", tx("dnešní datum")},     {"now", tx("datum a čas")},         {"page", tx("číslo stránky")},
+        {"firm", tx("název firmy")},    {"address", tx("adresa firmy")}, {"shop", tx("provozovna")},
+        {"today", tx("dnešní datum")},  {"now", tx("datum a čas")},      {"page", tx("číslo stránky")},
         {"pages", tx("počet stránek")},
     };
     for (const auto& helper : helpers) {
@@ -163,9 +165,22 @@ void ReportDesigner::fillPalette()
     auto* sections = new QTreeWidgetItem(m_palette, {tx("části stránky")});
     for (const char* marker : {"<!--@header-->", "<!--@body-->", "<!--@footer-->",
                                "<!--@page size=A4 orientation=portrait margins=12,10,12,10-->",
-                               "<!--@query nazev: select * from devices-->"}) {
+                               "<!--@query nazev: select * from devices-->", "<!--@labels labelsdataset-->"}) {
         auto* item = new QTreeWidgetItem(sections, {QLatin1String(marker)});
         item->setData(0, Qt::UserRole, QLatin1String(marker));
+    }
+    auto* barcodes = new QTreeWidgetItem(m_palette, {tx("čárové kódy")});
+    const struct
+    {
+        const char* tag;
+        QString title;
+    } codes[] = {
+        {"<img src=\"barcode:qr/{{devicenumber}}\" width=\"76\" height=\"76\">", tx("QR kód čísla zařízení")},
+        {"<img src=\"barcode:code128/{{devicenumber}}\" height=\"30\">", tx("čárový kód Code 128 čísla zařízení")},
+    };
+    for (const auto& code : codes) {
+        auto* item = new QTreeWidgetItem(barcodes, {QLatin1String(code.tag), code.title});
+        item->setData(0, Qt::UserRole, QLatin1String(code.tag));
     }
     m_palette->expandItem(sets);
     m_palette->expandItem(variables);
