@@ -476,6 +476,11 @@ int PreparedReport::paintLabels(QPagedPaintDevice* device)
 
 int PreparedReport::paint(QPagedPaintDevice* device, int fromPage, int toPage)
 {
+    return paintPages(device, fromPage, toPage, true);
+}
+
+int PreparedReport::paintPages(QPagedPaintDevice* device, int fromPage, int toPage, bool keepTexts)
+{
     if (isLabelSheet())
         return paintLabels(device);
     const double width = device->width();
@@ -516,7 +521,8 @@ int PreparedReport::paint(QPagedPaintDevice* device, int fromPage, int toPage)
         }
     }
     painter.end();
-    m_pageTexts = body.pageTexts();
+    if (keepTexts)
+        m_pageTexts = body.pageTexts();
     m_pages = pages;
     return pages;
 }
@@ -562,7 +568,7 @@ bool PreparedReport::writePdf(const QString& path, QString* error)
         writer.setPageLayout(pageLayout());
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("vornik"));
-        paint(&writer);
+        paintPages(&writer, 0, 0, false); // a file is not searched
     }
     return saveBytes(path, buffer.data(), error);
 }

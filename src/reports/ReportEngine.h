@@ -140,6 +140,7 @@ public:
 
 private:
     int paintLabels(QPagedPaintDevice* device);
+    int paintPages(QPagedPaintDevice* device, int fromPage, int toPage, bool keepTexts);
     QString labelsHtml() const;
 
     QStringList m_pageTexts; // what each page shows, after paint()

@@ -313,10 +313,14 @@ void ReportPages::collectBreaks(int part, bool continuesTable, Breaks* breaks)
                     if (!cell.isValid() || cell.row() != r || cell.column() != c)
                         continue;
                     const int last = qMin(rows - 1, r + cell.rowSpan() - 1);
-                    top[size_t(r)] =
-                        qMin(top[size_t(r)], layout->blockBoundingRect(doc->findBlock(cell.firstPosition())).top());
-                    bottom[size_t(last)] = qMax(
-                        bottom[size_t(last)], layout->blockBoundingRect(doc->findBlock(cell.lastPosition())).bottom());
+                    const QTextBlock firstBlock = doc->findBlock(cell.firstPosition());
+                    const QRectF first = layout->blockBoundingRect(firstBlock);
+                    // Most cells are one paragraph.
+                    const QRectF lastBox = firstBlock.contains(cell.lastPosition())
+                                               ? first
+                                               : layout->blockBoundingRect(doc->findBlock(cell.lastPosition()));
+                    top[size_t(r)] = qMin(top[size_t(r)], first.top());
+                    bottom[size_t(last)] = qMax(bottom[size_t(last)], lastBox.bottom());
                     for (int k = r + 1; k <= last; ++k)
                         spanned[size_t(k)] = true;
                 }
