@@ -7,6 +7,7 @@
 #include "ReportTemplate.h"
 #include "TestDatabase.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -42,6 +43,21 @@ struct Clocked
     ~Clocked() { Clock::install(nullptr); }
     FixedClock clock;
 };
+
+} // namespace
+
+namespace {
+
+// Paints every page as the preview does, into memory.
+void paintForPreview(PreparedReport& report)
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setResolution(300);
+    writer.setPageLayout(report.pageLayout());
+    report.paint(&writer);
+}
 
 } // namespace
 
@@ -281,7 +297,8 @@ void TestReportEngine::pagesAndFooter()
     QVERIFY(text.contains(QStringLiteral("page %1 of %1").arg(pages)));
     QCOMPARE(text.count(QStringLiteral("HEAD")), pages);
     QVERIFY(text.contains(QStringLiteral("row 300")));
-    // Find tells the page of a text.
+    // Find tells the page of a text, once the pages are painted for the preview.
+    paintForPreview(*report);
     QCOMPARE(report->findPage(QStringLiteral("row 1"), 0), 0);
     QCOMPARE(report->findPage(QStringLiteral("row 300"), 0), pages - 1);
     QCOMPARE(report->findPage(QStringLiteral("no such text"), 0), -1);
@@ -328,6 +345,7 @@ void TestReportEngine::longTable()
     for (int p = 1; p < pages - 1; ++p)
         QVERIFY2(pageTexts.at(p).startsWith(QStringLiteral("N X r")), qPrintable(pageTexts.at(p).left(80)));
     QVERIFY(pageTexts.at(pages - 1).startsWith(QStringLiteral("after")));
+    paintForPreview(*report);
     QCOMPARE(report->findPage(QStringLiteral("after"), 0), pages - 1);
 
     // Pages 2 and 3 alone.
