@@ -1,6 +1,7 @@
 // Report engine speed: an overview of 10,000 loans (the loans list's statement as "loansdataset") rendered to PDF,
 // and the shipped loan sheet of one loan with 50 items. Prints time, pages, pages per second and memory.
-// BENCH_LOANS=n overrides the number of loans; BENCH_KEEP_PDF=folder keeps the overview's PDF there.
+// The overview's figures are the median of three rounds. BENCH_LOANS=n overrides the number of loans;
+// BENCH_KEEP_PDF=folder keeps the overview's PDF there.
 #include "BenchSupport.h"
 #include "DayNumber.h"
 #include "ReportEngine.h"
@@ -52,14 +53,24 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
     reports.setList(QStringLiteral("loansdataset"), &list);
     reports.setTemplate(ReportTemplate::parse(QString::fromUtf8(OverviewTemplate)));
     const QString pdf = folder + QStringLiteral("overview.pdf");
-    QElapsedTimer timer;
-    timer.start();
-    const auto report = reports.prepare();
-    const double prepared = Bench::ms(timer);
-    QString error;
-    if (!report->writePdf(pdf, &error))
-        throw DbError(DbError::Kind::Statement, error);
-    const double total = Bench::ms(timer);
+    // The median of three rounds: one round alone moves with whatever else the machine does.
+    QList<double> prepares;
+    QList<double> totals;
+    std::shared_ptr<PreparedReport> report;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        report = reports.prepare();
+        prepares << Bench::ms(timer);
+        QString error;
+        if (!report->writePdf(pdf, &error))
+            throw DbError(DbError::Kind::Statement, error);
+        totals << Bench::ms(timer);
+    }
+    std::sort(prepares.begin(), prepares.end());
+    std::sort(totals.begin(), totals.end());
+    const double prepared = prepares.at(1);
+    const double total = totals.at(1);
     if (qEnvironmentVariableIsSet("BENCH_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("BENCH_KEEP_PDF") + QLatin1Char('/') + engine +
                              QStringLiteral("_overview.pdf"));
@@ -84,7 +95,9 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
                 {{QStringLiteral("b"), id},
                  {QStringLiteral("d"), i},
                  {QStringLiteral("t"), QStringLiteral("věc %1").arg(i)}});
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
     reports.setStatement(QStringLiteral("adresardataset"), QStringLiteral("select * from contacts where contactid=0"));
     reports.setStatement(QStringLiteral("loandataset"), QStringLiteral("select * from loans where id=:pid"),
                          {{QStringLiteral("pid"), id}});
