@@ -16,8 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-#include <unistd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,12 +52,19 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
     QChar escape;
     if (argc == 3) {
-        const QString e = textArg(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
-            return;
+        // Mostly one ASCII byte, read without making a string of it for every row.
+        const auto* e = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+        const int eBytes = sqlite3_value_bytes(argv[2]);
+        if (eBytes == 1 && uchar(e[0]) < 0x80) {
+            escape = QLatin1Char(e[0]);
+        } else {
+            const QString wide = textArg(argv[2]);
+            if (wide.size() != 1) {
+                sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = wide.at(0);
         }
-        escape = e.at(0);
     }
     auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
     if (!pattern || pattern->escape() != escape) {

@@ -10,6 +10,7 @@ class TestLikePattern : public QObject
 private slots:
     void matches_data();
     void matches();
+    void brokenUtf8();
 };
 
 void TestLikePattern::matches_data()
@@ -41,6 +42,9 @@ void TestLikePattern::matches_data()
     row("empty pattern, empty text", "", "", "", true);
     row("only any", "%", "", "", true);
     row("greek", "%ΣΟΦ%", "", "σοφία", true);
+    row("a letter beyond the basic plane", "%𝐀b%", "", "x𝐀B", true);
+    row("kelvin sign folds to k", "%k%", "", "5 \u212A", true);
+    row("non-ascii escape", "%ř%%", "ř", "100% bavlna", true);
 }
 
 void TestLikePattern::matches()
@@ -53,6 +57,18 @@ void TestLikePattern::matches()
     QCOMPARE(like.matches(text), match);
     const QByteArray utf8 = text.toUtf8();
     QCOMPARE(like.matchesUtf8(utf8.constData(), utf8.size()), match);
+}
+
+// Bytes that are not UTF-8 (a damaged or foreign value) read as replacement characters: no crash, no reading
+// past the end, and the valid letters around them still match.
+void TestLikePattern::brokenUtf8()
+{
+    const LikePattern like(QStringLiteral("%nov_k%"), QChar());
+    for (const QByteArray& text :
+         {QByteArray("Nov\xE1k"), QByteArray("Nov\xC3"), QByteArray("\xF0\x9F"), QByteArray("\xC3\xA1\x80nov\xFFk")}) {
+        const bool expected = text == "Nov\xE1k" || text.endsWith("nov\xFFk");
+        QCOMPARE(like.matchesUtf8(text.constData(), text.size()), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLikePattern)
