@@ -193,11 +193,21 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         open(engine, QStringLiteral("sort_customer"), db, model, view, byCustomer);
         open(engine, QStringLiteral("sort_dateto"), db, model, view, byDue);
 
-        open(engine, QStringLiteral("search_two_words"), db, model, view,
-             LoanSearch::allWordsStatement(db, SearchStatement::words(QStringLiteral("novák vrtačka")),
-                                           model.resultFields()));
-        open(engine, QStringLiteral("search_date"), db, model, view,
-             LoanSearch::allWordsStatement(db, SearchStatement::words(monthWord()), model.resultFields()));
+        // A search first looks at how many rows the index finds for the words (the statement's time), then reads
+        // its first page; the user waits for both.
+        for (const auto& [search, text] :
+             {std::pair{QStringLiteral("search_two_words"), QStringLiteral("novák vrtačka")},
+              std::pair{QStringLiteral("search_date"), monthWord()}}) {
+            QList<double> times;
+            QString statement;
+            for (int run = 0; run < 3; ++run) {
+                timer.restart();
+                statement = LoanSearch::allWordsStatement(db, SearchStatement::words(text), model.resultFields());
+                times << ms(timer);
+            }
+            figure(engine, search + QStringLiteral("_statement"), median(times), "ms");
+            open(engine, search, db, model, view, statement);
+        }
 
         timer.restart();
         const QString things = LoanSearch::byItemsStatement(db, SearchStatement::words(QStringLiteral("bosch")));
