@@ -53,6 +53,20 @@ double copyTime(const QString& from, const QString& to)
     return ms(timer);
 }
 
+// The same copy made durable, as a database makes what it stores: written through to the disk before it counts.
+double syncedCopyTime(const QString& from, const QString& to)
+{
+    settle();
+    QElapsedTimer timer;
+    timer.start();
+    QFile::remove(to);
+    QFile::copy(from, to);
+    QFile copied(to);
+    if (copied.open(QIODevice::ReadWrite))
+        ::fsync(copied.handle());
+    return ms(timer);
+}
+
 void ratio(const QString& engine, const QString& name, double value, double base)
 {
     std::printf("%s_%s_ratio %.2f\n", qPrintable(engine), qPrintable(name), base > 0 ? value / base : 0.0);
@@ -76,9 +90,10 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
     const AttachmentKind& kind = AttachmentKind::loans();
 
     resetPeak();
-    QList<double> copies, stores, opens, storeRatios, openRatios, compares, engines;
+    QList<double> copies, syncedCopies, stores, opens, storeRatios, openRatios, compares, engines;
     bool same = true;
     for (int round = 0; round < 3; ++round) {
+        syncedCopies << syncedCopyTime(file, folder + QStringLiteral("copy.bin"));
         const double copy = copyTime(file, folder + QStringLiteral("copy.bin"));
         QElapsedTimer timer;
         settle();
@@ -110,6 +125,8 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
     figure(engine, QStringLiteral("copy"), median(copies), "ms");
     figure(engine, QStringLiteral("store"), median(stores), "ms");
     ratio(engine, QStringLiteral("store_to_copy"), median(storeRatios), 1);
+    figure(engine, QStringLiteral("copy_synced"), median(syncedCopies), "ms");
+    ratio(engine, QStringLiteral("store_to_synced_copy"), median(stores), median(syncedCopies));
     figure(engine, QStringLiteral("open"), median(opens), "ms");
     ratio(engine, QStringLiteral("open_to_copy"), median(openRatios), 1);
     figure(engine, QStringLiteral("compare"), median(compares), "ms");
