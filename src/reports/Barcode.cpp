@@ -1,7 +1,9 @@
 #include "Barcode.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <functional>
 #include <memory>
 #include <zint.h>
 
@@ -69,31 +71,106 @@ QImage image(const Symbol& symbol, int pixelsPerModule, double moduleMm, int bar
     return out;
 }
 
-bool parseSource(const QUrl& source, Kind* kind, QString* data)
+namespace {
+
+// "~" and the data's UTF-8 in base64url: characters no URL parsing changes.
+const QLatin1String SafeMark("~");
+
+// Calls `use` for the barcode source of every <img> tag of the HTML, as written (entities decoded), with the
+// place of its value in the text; returns the text with each value replaced by what `use` returns.
+QString eachSource(const QString& html, const std::function<QString(const QString&)>& use)
 {
-    if (source.scheme().compare(QLatin1String("barcode"), Qt::CaseInsensitive) != 0)
+    static const QRegularExpression img(QStringLiteral("<img\\b[^>]*\\bsrc\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!html.contains(QLatin1String("barcode:"), Qt::CaseInsensitive))
+        return html;
+    QString out;
+    qsizetype from = 0;
+    for (auto it = img.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const int group = m.captured(2).isNull() ? 3 : 2;
+        QString src = m.captured(group);
+        if (!src.startsWith(QLatin1String("barcode:"), Qt::CaseInsensitive))
+            continue;
+        src.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&#39;"), QLatin1String("'"))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        out += html.mid(from, m.capturedStart(group) - from) + use(src);
+        from = m.capturedEnd(group);
+    }
+    return out + html.mid(from);
+}
+
+} // namespace
+
+bool parseSource(const QString& source, Kind* kind, QString* data)
+{
+    if (!source.startsWith(QLatin1String("barcode:"), Qt::CaseInsensitive))
         return false;
-    const QString path = source.path(QUrl::FullyDecoded);
-    const qsizetype slash = path.indexOf(QLatin1Char('/'));
+    const QString rest = source.mid(8);
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
     if (slash < 0)
         return false;
-    const QString name = path.left(slash).toLower();
+    const QString name = rest.left(slash).toLower();
     if (name == QLatin1String("qr"))
         *kind = Kind::Qr;
     else if (name == QLatin1String("code128"))
         *kind = Kind::Code128;
     else
         return false;
-    *data = path.mid(slash + 1);
+    *data = rest.mid(slash + 1);
     return true;
 }
 
-bool imageForSource(const QUrl& source, QImage* result, QString* error)
+QString withSafeSources(const QString& html)
+{
+    return eachSource(html, [](const QString& source) {
+        Kind kind = Kind::Qr;
+        QString data;
+        if (!parseSource(source, &kind, &data))
+            return source;
+        return source.left(source.size() - data.size()) + SafeMark +
+               QString::fromLatin1(data.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+    });
+}
+
+QString withImages(const QString& html)
+{
+    return eachSource(html, [](const QString& source) {
+        QImage picture;
+        QString error;
+        if (!imageForSource(source, &picture, &error))
+            return source;
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        picture.save(&png, "PNG");
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.data().toBase64());
+    });
+}
+
+bool imageForResource(const QUrl& resource, QImage* result, QString* error)
+{
+    const QString source = resource.toString(QUrl::FullyEncoded);
+    Kind kind = Kind::Qr;
+    QString data;
+    if (parseSource(source, &kind, &data) && data.startsWith(SafeMark)) {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            data.mid(1).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded)
+            return imageForSource(source.left(source.size() - data.size()) + QString::fromUtf8(*decoded), result,
+                                  error);
+    }
+    return imageForSource(resource.toString(), result, error);
+}
+
+bool imageForSource(const QString& source, QImage* result, QString* error)
 {
     Kind kind = Kind::Qr;
     QString data;
     if (!parseSource(source, &kind, &data)) {
-        *error = tr("Neznámý druh čárového kódu: %1").arg(source.toString());
+        *error = tr("Neznámý druh čárového kódu: %1").arg(source);
         return false;
     }
     Symbol symbol;
@@ -108,21 +185,11 @@ bool imageForSource(const QUrl& source, QImage* result, QString* error)
 
 QStringList sourcesIn(const QString& html)
 {
-    static const QRegularExpression img(QStringLiteral("<img\\b[^>]*\\bsrc\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"),
-                                        QRegularExpression::CaseInsensitiveOption);
     QStringList sources;
-    for (auto it = img.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        QString src = m.captured(2).isNull() ? m.captured(3) : m.captured(2);
-        if (!src.startsWith(QLatin1String("barcode:"), Qt::CaseInsensitive))
-            continue;
-        src.replace(QLatin1String("&quot;"), QLatin1String("\""))
-            .replace(QLatin1String("&#39;"), QLatin1String("'"))
-            .replace(QLatin1String("&lt;"), QLatin1String("<"))
-            .replace(QLatin1String("&gt;"), QLatin1String(">"))
-            .replace(QLatin1String("&amp;"), QLatin1String("&"));
-        sources << src;
-    }
+    eachSource(html, [&sources](const QString& source) {
+        sources << source;
+        return source;
+    });
     return sources;
 }
 

@@ -36,12 +36,18 @@ bool encode(Kind kind, const QString& data, Symbol* symbol, QString* error);
 // height keeps.
 QImage image(const Symbol& symbol, int pixelsPerModule = 8, double moduleMm = 0.33, int barHeight = 24);
 
-// The kind and data of an image source "barcode:qr/DATA" or "barcode:code128/DATA" (DATA percent-decoded);
-// false when the source is not a barcode.
-bool parseSource(const QUrl& source, Kind* kind, QString* data);
+// The kind and data of an image source as written, "barcode:qr/DATA" or "barcode:code128/DATA" (DATA taken as it
+// stands: "#", "?" and "%" are data, not parts of a URL); false when the source is not a barcode.
+bool parseSource(const QString& source, Kind* kind, QString* data);
 // The image for such a source; false with *error when the source names no barcode or its data cannot be encoded.
-bool imageForSource(const QUrl& source, QImage* result, QString* error);
+bool imageForSource(const QString& source, QImage* result, QString* error);
 // The barcode sources of the <img> tags of an HTML text, as written (entities decoded).
 QStringList sourcesIn(const QString& html);
+// The HTML with every barcode source in a form that reaches a text document's resource loader unchanged
+// ("barcode:qr/~" + the data's UTF-8 in base64url), and the image for such a resource.
+QString withSafeSources(const QString& html);
+bool imageForResource(const QUrl& resource, QImage* result, QString* error);
+// The HTML with every barcode as a PNG inside the text (for a browser).
+QString withImages(const QString& html);
 
 } // namespace Barcode

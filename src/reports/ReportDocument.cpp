@@ -9,7 +9,7 @@ QVariant ReportDocument::loadResource(int type, const QUrl& name)
         QImage image;
         QString error;
         // A source that cannot be encoded was reported when the report was prepared; here it stays empty.
-        if (Barcode::imageForSource(name, &image, &error)) {
+        if (Barcode::imageForResource(name, &image, &error)) {
             addResource(type, name, image);
             return image;
         }

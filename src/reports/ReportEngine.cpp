@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -24,6 +25,7 @@
 #include <QTextDocumentWriter>
 #include <QTextLayout>
 #include <QTextTable>
+#include <optional>
 
 // GCC's -Wnull-dereference at -O2 reports paths inside kainjow-mustache's templates (and Qt's containers inlined
 // with them) that cannot be taken; the warning is off for this one file that instantiates them.
@@ -132,7 +134,7 @@ void checkBarcodes(const QString& html)
     for (const QString& source : Barcode::sourcesIn(html)) {
         QImage image;
         QString error;
-        if (!Barcode::imageForSource(QUrl(source), &image, &error))
+        if (!Barcode::imageForSource(source, &image, &error))
             throw DbError(DbError::Kind::Configuration, error);
     }
 }
@@ -409,11 +411,6 @@ QString fillPage(const QString& source, const QMap<QString, QString>& variables,
     return renderMustache(source, data, QLatin1String(part));
 }
 
-std::unique_ptr<QTextDocument> makeDocument(const QString& html, QPaintDevice* device, double width)
-{
-    return makeReportDocument(html, device, width);
-}
-
 bool failWith(QString* error, const QString& text)
 {
     if (error)
@@ -440,7 +437,7 @@ QPageLayout PreparedReport::pageLayout() const
     return QPageLayout(page.pageSize, page.orientation, page.margins, QPageLayout::Millimeter);
 }
 
-int PreparedReport::paintLabels(QPagedPaintDevice* device)
+int PreparedReport::paintLabels(QPagedPaintDevice* device, const QPageRanges& pages, bool forFinding)
 {
     const QPageLayout layout = device->pageLayout();
     const QSizeF pageMm = layout.fullRect(QPageLayout::Millimeter).size();
@@ -449,82 +446,90 @@ int PreparedReport::paintLabels(QPagedPaintDevice* device)
     const double dotsX = device->logicalDpiX() / 25.4;
     const double dotsY = device->logicalDpiY() / 25.4;
     const int sheets = qMax(1, labelGrid.sheetCount(int(labelHtml.size())));
-    m_pageTexts = QStringList(sheets, QString());
-    QPainter painter(device);
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    int sheet = 0;
+    QStringList texts(sheets, QString());
+    std::optional<QPainter> painter;
+    int sheet = -1; // the sheet the painter is on
     for (int i = 0; i < labelHtml.size(); ++i) {
         const LabelGrid::Place place = labelGrid.place(i, pageMm);
-        for (; sheet < place.sheet; ++sheet)
+        if (!pages.isEmpty() && !pages.contains(place.sheet + 1))
+            continue;
+        if (!painter) {
+            painter.emplace(device);
+            painter->setRenderHint(QPainter::LosslessImageRendering);
+        } else if (place.sheet != sheet) {
             device->newPage();
+        }
+        sheet = place.sheet;
         const QRectF cell((place.rect.x() - origin.x()) * dotsX, (place.rect.y() - origin.y()) * dotsY,
                           place.rect.width() * dotsX, place.rect.height() * dotsY);
-        const auto doc = makeDocument(labelHtml.at(i), device, cell.width());
-        painter.save();
-        painter.translate(cell.topLeft());
+        const auto doc = makeReportDocument(labelHtml.at(i), device, cell.width());
+        painter->save();
+        painter->translate(cell.topLeft());
         // A label never spills over its neighbours.
         const QRectF inside(0, 0, cell.width(), cell.height());
-        painter.setClipRect(inside);
-        doc->drawContents(&painter, inside);
-        painter.restore();
-        m_pageTexts[place.sheet] += doc->toPlainText() + QLatin1Char('\n');
+        painter->setClipRect(inside);
+        doc->drawContents(&*painter, inside);
+        painter->restore();
+        texts[place.sheet] += doc->toPlainText() + QLatin1Char('\n');
     }
-    painter.end();
+    if (painter)
+        painter->end();
+    if (forFinding)
+        m_pageTexts = texts;
     m_pages = sheets;
     return sheets;
 }
 
-int PreparedReport::paint(QPagedPaintDevice* device, int fromPage, int toPage)
-{
-    return paintPages(device, fromPage, toPage, true);
-}
-
-int PreparedReport::paintPages(QPagedPaintDevice* device, int fromPage, int toPage, bool keepTexts)
+int PreparedReport::paint(QPagedPaintDevice* device, const QPageRanges& pages, bool forFinding)
 {
     if (isLabelSheet())
-        return paintLabels(device);
+        return paintLabels(device, pages, forFinding);
     const double width = device->width();
     const double height = device->height();
     const double gap = device->logicalDpiY() * 3.0 / 25.4; // 3 mm between header, body and footer
 
     // Page numbers take room: measure the header and footer with the widest numbers they can get.
-    const auto headerProbe = makeDocument(headerHtml(8888, 8888), device, width);
-    const auto footerProbe = makeDocument(footerHtml(8888, 8888), device, width);
+    const auto headerProbe = makeReportDocument(headerHtml(8888, 8888), device, width);
+    const auto footerProbe = makeReportDocument(footerHtml(8888, 8888), device, width);
     const double headerHeight = headerSource.trimmed().isEmpty() ? 0 : headerProbe->size().height() + gap;
     const double footerHeight = footerSource.trimmed().isEmpty() ? 0 : footerProbe->size().height() + gap;
     const double bodyHeight = qMax(height - headerHeight - footerHeight, height / 4);
 
     const ReportPages body(bodyHtml, *device, width, bodyHeight);
-    const int pages = body.pageCount();
-    const int first = fromPage > 0 ? qMin(fromPage, pages) : 1;
-    const int last = toPage > 0 ? qBound(first, toPage, pages) : pages;
-
-    QPainter painter(device);
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    for (int p = first - 1; p < last; ++p) {
-        if (p > first - 1)
+    const int count = body.pageCount();
+    // No painter before the first page chosen: a range past the end prints nothing at all.
+    std::optional<QPainter> painter;
+    for (int p = 0; p < count; ++p) {
+        if (!pages.isEmpty() && !pages.contains(p + 1))
+            continue;
+        if (!painter) {
+            painter.emplace(device);
+            painter->setRenderHint(QPainter::LosslessImageRendering);
+        } else {
             device->newPage();
-        if (headerHeight > 0) {
-            const auto header = makeDocument(headerHtml(p + 1, pages), device, width);
-            header->drawContents(&painter);
         }
-        painter.save();
-        painter.translate(0, headerHeight);
-        body.paint(&painter, p);
-        painter.restore();
+        if (headerHeight > 0) {
+            const auto header = makeReportDocument(headerHtml(p + 1, count), device, width);
+            header->drawContents(&*painter);
+        }
+        painter->save();
+        painter->translate(0, headerHeight);
+        body.paint(&*painter, p);
+        painter->restore();
         if (footerHeight > 0) {
-            const auto footer = makeDocument(footerHtml(p + 1, pages), device, width);
-            painter.save();
-            painter.translate(0, height - footer->size().height());
-            footer->drawContents(&painter);
-            painter.restore();
+            const auto footer = makeReportDocument(footerHtml(p + 1, count), device, width);
+            painter->save();
+            painter->translate(0, height - footer->size().height());
+            footer->drawContents(&*painter);
+            painter->restore();
         }
     }
-    painter.end();
-    if (keepTexts)
+    if (painter)
+        painter->end();
+    if (forFinding)
         m_pageTexts = body.pageTexts();
-    m_pages = pages;
-    return pages;
+    m_pages = count;
+    return count;
 }
 
 int PreparedReport::findPage(const QString& text, int fromPage) const
@@ -568,7 +573,7 @@ bool PreparedReport::writePdf(const QString& path, QString* error)
         writer.setPageLayout(pageLayout());
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("vornik"));
-        paintPages(&writer, 0, 0, false); // a file is not searched
+        paint(&writer, {}, false); // a file is not searched
     }
     return saveBytes(path, buffer.data(), error);
 }
@@ -623,18 +628,8 @@ QString PreparedReport::labelsHtml() const
 
 bool PreparedReport::writeHtml(const QString& path, QString* error)
 {
-    QString html = wholeHtml();
     // A browser knows no "barcode:" images: they travel inside the file.
-    for (const QString& source : Barcode::sourcesIn(html)) {
-        QImage image;
-        QString why;
-        if (!Barcode::imageForSource(QUrl(source), &image, &why))
-            continue;
-        QBuffer png;
-        png.open(QIODevice::WriteOnly);
-        image.save(&png, "PNG");
-        html.replace(source, QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.data().toBase64()));
-    }
+    QString html = Barcode::withImages(wholeHtml());
     if (!html.contains(QStringLiteral("charset"), Qt::CaseInsensitive))
         html.prepend(QStringLiteral("<meta charset=\"utf-8\">\n"));
     return saveBytes(path, html.toUtf8(), error);
@@ -642,7 +637,7 @@ bool PreparedReport::writeHtml(const QString& path, QString* error)
 
 bool PreparedReport::writeOdt(const QString& path, QString* error)
 {
-    const auto doc = makeDocument(ReportPages::joinedParts(wholeHtml(), nullptr, -1), nullptr, -1);
+    const auto doc = makeReportDocument(ReportPages::joinedParts(wholeHtml(), nullptr, -1), nullptr, -1);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QTextDocumentWriter writer(&buffer, "ODF");

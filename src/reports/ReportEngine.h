@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPageRanges>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -122,9 +123,10 @@ public:
 
     // The page layout the template asks for.
     QPageLayout pageLayout() const;
-    // Paints the pages fromPage to toPage (from 1; 0: from the first, to the last) on a printer or PDF writer,
-    // laid out for that device; the number of pages of the whole report.
-    int paint(class QPagedPaintDevice* device, int fromPage = 0, int toPage = 0);
+    // Paints the chosen pages (numbered from 1; none chosen: every page) on a printer or PDF writer, laid out for
+    // that device; the number of pages of the whole report. forFinding keeps what each page shows for
+    // findPage(): the preview's pages, not a printer's or a file's.
+    int paint(class QPagedPaintDevice* device, const QPageRanges& pages = {}, bool forFinding = true);
     // The page count and the page a text is found on (from page 0), after paint(); -1 when not found.
     int pageCount() const { return m_pages; }
     int findPage(const QString& text, int fromPage) const;
@@ -139,8 +141,7 @@ public:
     QString footerHtml(int page, int pages) const;
 
 private:
-    int paintLabels(QPagedPaintDevice* device);
-    int paintPages(QPagedPaintDevice* device, int fromPage, int toPage, bool keepTexts);
+    int paintLabels(QPagedPaintDevice* device, const QPageRanges& pages, bool forFinding);
     QString labelsHtml() const;
 
     QStringList m_pageTexts; // what each page shows, after paint()

@@ -1,5 +1,6 @@
 #include "ReportPages.h"
 
+#include "Barcode.h"
 #include "ReportDocument.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -228,7 +229,7 @@ std::unique_ptr<QTextDocument> parsedDocument(const QString& html)
     doc->setPageSize(QSizeF(0, 0)); // no layout yet
     doc->setDocumentMargin(0);
     doc->setDefaultFont(defaultFont());
-    doc->setHtml(html);
+    doc->setHtml(Barcode::withSafeSources(html));
     return doc;
 }
 

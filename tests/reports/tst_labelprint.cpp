@@ -9,6 +9,7 @@
 #include "LabelGridDialog.h"
 #include "ListView.h"
 #include "MainWindow.h"
+#include "PaintForPreview.h"
 #include "PdfText.h"
 #include "Printouts.h"
 #include "ReportDesigner.h"
@@ -19,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTextBrowser>
@@ -52,6 +54,16 @@ struct Env : Clocked, AppTestEnv
                 QFile::remove(copy);
                 QFile::copy(pdf, copy);
             }
+            if (!printRange.isEmpty()) {
+                const QString file = folder.file(QStringLiteral("range.pdf"));
+                {
+                    QPdfWriter writer(file);
+                    writer.setPageLayout(report.pageLayout());
+                    report.paint(&writer, QPageRanges::fromString(printRange), false);
+                }
+                rangePages = pdfPages(file);
+            }
+            paintForPreview(report);
             for (const QString& name : std::as_const(findOnPage))
                 foundOn[name] = report.findPage(name, 0);
         });
@@ -111,6 +123,8 @@ struct Env : Clocked, AppTestEnv
     int pages = 0;
     QString pdf;
     QStringList findOnPage;
+    QString printRange;     // pages to print again on their own, e.g. "2"
+    QStringList rangePages; // the text of each page printed so
     QHash<QString, int> foundOn;
 };
 
@@ -225,6 +239,7 @@ void TestLabelPrint::moreThanOneSheet()
     env.answer = chosen;
     env.findOnPage = {QStringLiteral("Přístroj 01"), QStringLiteral("Přístroj 20"), QStringLiteral("Přístroj 21"),
                       QStringLiteral("Přístroj 26")};
+    env.printRange = QStringLiteral("2");
     env.devices->serviceLabels();
     QCOMPARE(env.labels, 26);
     QCOMPARE(env.pages, 2);
@@ -232,6 +247,10 @@ void TestLabelPrint::moreThanOneSheet()
     QCOMPARE(env.foundOn.value(QStringLiteral("Přístroj 20")), 0);
     QCOMPARE(env.foundOn.value(QStringLiteral("Přístroj 21")), 1);
     QCOMPARE(env.foundOn.value(QStringLiteral("Přístroj 26")), 1);
+    // The second sheet alone: one page with its six labels.
+    QCOMPARE(env.rangePages.size(), 1);
+    QVERIFY(env.rangePages.first().contains(QStringLiteral("Přístroj 21")));
+    QVERIFY(!env.rangePages.first().contains(QStringLiteral("Přístroj 20")));
 }
 
 // Nothing selected: said plainly and nothing printed. A missing template is reported as the loan sheet's.

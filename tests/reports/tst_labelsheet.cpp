@@ -38,6 +38,7 @@ private slots:
     void image();
     void sources_data();
     void sources();
+    void htmlImages();
 };
 
 void TestLabelSheet::placement_data()
@@ -208,10 +209,10 @@ void TestLabelSheet::encodeErrors()
     QVERIFY(!Barcode::encode(Barcode::Kind::Code128, QString(), &symbol, &error));
     QVERIFY(!error.isEmpty());
     QImage image;
-    QVERIFY(!Barcode::imageForSource(QUrl(QStringLiteral("barcode:code128/") + QString(200, QLatin1Char('7'))), &image,
-                                     &error));
+    QVERIFY(
+        !Barcode::imageForSource(QStringLiteral("barcode:code128/") + QString(200, QLatin1Char('7')), &image, &error));
     QVERIFY2(error.contains(QString(200, QLatin1Char('7'))), qPrintable(error));
-    QVERIFY(!Barcode::imageForSource(QUrl(QStringLiteral("barcode:ean99/1")), &image, &error));
+    QVERIFY(!Barcode::imageForSource(QStringLiteral("barcode:ean99/1"), &image, &error));
 }
 
 // Black modules on white with the quiet zone, and a natural size of 0.33 mm per module.
@@ -252,6 +253,10 @@ void TestLabelSheet::sources_data()
     QTest::newRow("other images are not barcodes")
         << QStringLiteral("<img src=\"logo.png\"><img src=\"barcode:qr/1\">")
         << QStringList{QStringLiteral("barcode:qr/1")} << QStringLiteral("qr") << QStringLiteral("1");
+    QTest::newRow("characters a URL would take as its own")
+        << QStringLiteral("<img src=\"barcode:qr/AB#12?x=50%41 č\">")
+        << QStringList{QStringLiteral("barcode:qr/AB#12?x=50%41 č")} << QStringLiteral("qr")
+        << QStringLiteral("AB#12?x=50%41 č");
 }
 
 void TestLabelSheet::sources()
@@ -263,10 +268,39 @@ void TestLabelSheet::sources()
     QCOMPARE(Barcode::sourcesIn(html), sources);
     Barcode::Kind k = Barcode::Kind::Qr;
     QString d;
-    QVERIFY(Barcode::parseSource(QUrl(sources.first()), &k, &d));
+    QVERIFY(Barcode::parseSource(sources.first(), &k, &d));
     QCOMPARE(k, kind == QLatin1String("qr") ? Barcode::Kind::Qr : Barcode::Kind::Code128);
     QCOMPARE(d, data);
-    QVERIFY(!Barcode::parseSource(QUrl(QStringLiteral("http://example.org/qr/1")), &k, &d));
+    QVERIFY(!Barcode::parseSource(QStringLiteral("http://example.org/qr/1"), &k, &d));
+
+    // What a text document's resource loader gets draws the same symbol as the source itself.
+    const QStringList safe = Barcode::sourcesIn(Barcode::withSafeSources(html));
+    QCOMPARE(safe.size(), sources.size());
+    QImage direct, loaded;
+    QString error;
+    QVERIFY2(Barcode::imageForSource(sources.first(), &direct, &error), qPrintable(error));
+    QVERIFY2(Barcode::imageForResource(QUrl(safe.first()), &loaded, &error), qPrintable(error));
+    QCOMPARE(loaded, direct);
+}
+
+// The HTML export carries each barcode as its own picture: "qr/1" does not eat the start of "qr/12".
+void TestLabelSheet::htmlImages()
+{
+    const QString html = Barcode::withImages(
+        QStringLiteral("<img src=\"barcode:qr/1\"><img src=\"barcode:qr/12\"><img src=\"barcode:qr/1\">"));
+    static const QRegularExpression png(QStringLiteral("src=\"data:image/png;base64,([^\"]+)\""));
+    QStringList images;
+    for (auto it = png.globalMatch(html); it.hasNext();)
+        images << it.next().captured(1);
+    QCOMPARE(images.size(), 3);
+    QCOMPARE(images.at(0), images.at(2));
+    QVERIFY(images.at(0) != images.at(1));
+    QImage twelve;
+    QVERIFY(twelve.loadFromData(QByteArray::fromBase64(images.at(1).toLatin1()), "PNG"));
+    QImage expected;
+    QString error;
+    QVERIFY(Barcode::imageForSource(QStringLiteral("barcode:qr/12"), &expected, &error));
+    QCOMPARE(twelve.convertToFormat(QImage::Format_Mono).size(), expected.size());
 }
 
 QTEST_GUILESS_MAIN(TestLabelSheet)

@@ -593,12 +593,12 @@ void TestPrintouts::previewWindow()
     // The print dialog's choice of pages.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    QCOMPARE(ReportPreview::pagesToPrint(printer, 2), qMakePair(0, 0));
+    QVERIFY(ReportPreview::pagesToPrint(printer, 2).isEmpty());
     printer.setPrintRange(QPrinter::PageRange);
-    printer.setFromTo(2, 3);
-    QCOMPARE(ReportPreview::pagesToPrint(printer, 2), qMakePair(2, 3));
+    printer.setPageRanges(QPageRanges::fromString(QStringLiteral("1-2,5")));
+    QCOMPARE(ReportPreview::pagesToPrint(printer, 2).toString(), QStringLiteral("1-2,5"));
     printer.setPrintRange(QPrinter::CurrentPage);
-    QCOMPARE(ReportPreview::pagesToPrint(printer, 2), qMakePair(2, 2));
+    QCOMPARE(ReportPreview::pagesToPrint(printer, 2).toString(), QStringLiteral("2"));
 
     const QString target = env.data.folder.path() + QStringLiteral("export");
     for (const char* name : {"exportpdfa", "exportodta", "exporthtmla"}) {

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "DayNumber.h"
+#include "PaintForPreview.h"
 #include "PdfText.h"
 #include "ReportEngine.h"
 #include "ReportFolders.h"
@@ -43,21 +44,6 @@ struct Clocked
     ~Clocked() { Clock::install(nullptr); }
     FixedClock clock;
 };
-
-} // namespace
-
-namespace {
-
-// Paints every page as the preview does, into memory.
-void paintForPreview(PreparedReport& report)
-{
-    QBuffer sink;
-    sink.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&sink);
-    writer.setResolution(300);
-    writer.setPageLayout(report.pageLayout());
-    report.paint(&writer);
-}
 
 } // namespace
 
@@ -337,7 +323,9 @@ void TestReportEngine::longTable()
         at = next;
     }
     QVERIFY(text.indexOf(QStringLiteral("after"), at) > at);
-    QCOMPARE(text.count(QStringLiteral("r1x ")), 1);
+    // No row printed twice at the foot of one page and the head of the next.
+    for (int i = 1; i <= 1000; ++i)
+        QCOMPARE(text.count(QStringLiteral(" r%1x ").arg(i)), 1);
     const int pages = report->pageCount();
     QVERIFY(text.contains(QStringLiteral("page %1 of %1").arg(pages)));
     const QStringList pageTexts = pdfPages(pdf);
@@ -354,7 +342,7 @@ void TestReportEngine::longTable()
         QPdfWriter writer(range);
         writer.setResolution(300);
         writer.setPageLayout(report->pageLayout());
-        QCOMPARE(report->paint(&writer, 2, 3), pages);
+        QCOMPARE(report->paint(&writer, QPageRanges::fromString(QStringLiteral("2-3"))), pages);
     }
     const QStringList rangeTexts = pdfPages(range);
     QCOMPARE(rangeTexts.size(), 2);
@@ -366,6 +354,16 @@ void TestReportEngine::longTable()
     };
     QCOMPARE(words(rangeTexts.at(0)), words(pageTexts.at(1)));
     QCOMPARE(words(rangeTexts.at(1)), words(pageTexts.at(2)));
+    // A range past the end prints nothing, not the last page.
+    QBuffer nothing;
+    nothing.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&nothing);
+        writer.setResolution(300);
+        writer.setPageLayout(report->pageLayout());
+        QCOMPARE(report->paint(&writer, QPageRanges::fromString(QStringLiteral("%1").arg(pages + 1))), pages);
+    }
+    QCOMPARE(nothing.size(), 0);
 }
 
 void TestReportEngine::exportsReplaceTarget()

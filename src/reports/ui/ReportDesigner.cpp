@@ -1,5 +1,6 @@
 #include "ReportDesigner.h"
 
+#include "Barcode.h"
 #include "ContactFields.h"
 #include "DataModule.h"
 #include "DeviceFields.h"
@@ -224,7 +225,7 @@ void ReportDesigner::refreshPreview()
     engine.setTemplate(ReportTemplate::parse(m_source->toPlainText()), m_path);
     try {
         const auto report = engine.prepare();
-        m_preview->setHtml(report->wholeHtml());
+        m_preview->setHtml(Barcode::withSafeSources(report->wholeHtml()));
     } catch (const DbError& e) {
         m_preview->setPlainText(e.message());
     }

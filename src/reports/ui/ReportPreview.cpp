@@ -112,19 +112,21 @@ void ReportPreview::print()
     dialog.setMinMax(1, qMax(1, m_view->pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QPair<int, int> pages = pagesToPrint(printer, m_view->currentPage());
-    m_report->paint(&printer, pages.first, pages.second);
+    m_report->paint(&printer, pagesToPrint(printer, m_view->currentPage()), false);
 }
 
-QPair<int, int> ReportPreview::pagesToPrint(const QPrinter& printer, int currentPage)
+QPageRanges ReportPreview::pagesToPrint(const QPrinter& printer, int currentPage)
 {
     switch (printer.printRange()) {
     case QPrinter::PageRange:
-        return {printer.fromPage(), printer.toPage()};
-    case QPrinter::CurrentPage:
-        return {currentPage, currentPage};
+        return printer.pageRanges();
+    case QPrinter::CurrentPage: {
+        QPageRanges current;
+        current.addPage(currentPage);
+        return current;
+    }
     default:
-        return {0, 0};
+        return {};
     }
 }
 

@@ -26,8 +26,8 @@ public:
     QPrintPreviewWidget* view() const { return m_view; }
     int pageCount() const;
     void print();
-    // The first and last page (from 1) the print dialog chose; 0 for the first and the last.
-    static QPair<int, int> pagesToPrint(const QPrinter& printer, int currentPage);
+    // The pages (from 1) the print dialog chose; none for every page.
+    static QPageRanges pagesToPrint(const QPrinter& printer, int currentPage);
     void pageSetup();
     void find();
     void exportPdf();
