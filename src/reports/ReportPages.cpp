@@ -245,7 +245,7 @@ std::unique_ptr<QTextDocument> makeReportDocument(const QString& html, QPaintDev
 }
 
 ReportPages::ReportPages(const QString& bodyHtml, const QPaintDevice& device, double width, double pageHeight)
-    : m_metrics(std::make_unique<DeviceMetrics>(device)), m_width(width), m_pageHeight(pageHeight)
+    : m_metrics(std::make_unique<DeviceMetrics>(device)), m_width(width), m_pageHeight(qMax(pageHeight, 1.0))
 {
     const Parts parts = splitLargeTables(bodyHtml, m_metrics.get(), width);
     m_parts.resize(size_t(parts.html.size()));
@@ -276,7 +276,8 @@ ReportPages::ReportPages(const QString& bodyHtml, const QPaintDevice& device, do
 
     Breaks breaks;
     for (size_t part = 0; part < m_parts.size(); ++part)
-        collectBreaks(int(part), parts.continuesTable.at(qsizetype(part)), &breaks);
+        collectBreaks(int(part), parts.continuesTable.at(qsizetype(part)),
+                      parts.continuesTable.value(qsizetype(part) + 1, false), &breaks);
     std::sort(breaks.possible.begin(), breaks.possible.end());
     std::sort(breaks.forced.begin(), breaks.forced.end());
     cutPages(breaks);
@@ -286,19 +287,30 @@ ReportPages::~ReportPages() = default;
 
 // Where a page may end inside a part: between the lines of a paragraph, after a paragraph or a frame, and between
 // the rows of a table (not within its head, not right after it, not through a cell that spans rows).
-void ReportPages::collectBreaks(int part, bool continuesTable, Breaks* breaks)
+void ReportPages::collectBreaks(int part, bool continuesTable, bool continuedAfter, Breaks* breaks)
 {
     QTextDocument* doc = m_parts.at(size_t(part)).get();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     const double offset = m_offsets.at(size_t(part));
     bool before = true; // nothing shown before this in the part yet
+    // A break asked for after a frame counts once something follows it: the table that goes on in the next part
+    // ends there, not here.
+    double breakAfter = -1;
     for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
         const bool continuing = before && continuesTable;
+        if (breakAfter >= 0 && (it.currentFrame() || !it.currentBlock().text().trimmed().isEmpty())) {
+            breaks->add(breakAfter, true);
+            breakAfter = -1;
+        }
         if (QTextFrame* frame = it.currentFrame()) {
             before = false;
             const QRectF box = layout->frameBoundingRect(frame).translated(0, offset);
-            breaks->add(box.top(), frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
-            breaks->add(box.bottom(), frame->frameFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter);
+            const auto policy = frame->frameFormat().pageBreakPolicy();
+            // A part that goes on with a table does not start a page because the table asked to start one.
+            breaks->add(box.top(), !continuing && (policy & QTextFormat::PageBreak_AlwaysBefore));
+            breaks->add(box.bottom());
+            if (policy & QTextFormat::PageBreak_AlwaysAfter)
+                breakAfter = box.bottom();
             auto* table = qobject_cast<QTextTable*>(frame);
             if (!table)
                 continue;
@@ -357,6 +369,8 @@ void ReportPages::collectBreaks(int part, bool continuesTable, Breaks* breaks)
         }
         breaks->add(box.bottom(), policy & QTextFormat::PageBreak_AlwaysAfter);
     }
+    if (breakAfter >= 0 && !continuedAfter)
+        breaks->add(breakAfter, true);
 }
 
 void ReportPages::cutPages(const Breaks& breaks)

@@ -63,7 +63,7 @@ private:
                 forced.push_back(y);
         }
     };
-    void collectBreaks(int part, bool continuesTable, Breaks* breaks);
+    void collectBreaks(int part, bool continuesTable, bool continuedAfter, Breaks* breaks);
     void cutPages(const Breaks& breaks);
     void paintSlice(QPainter* painter, const Slice& slice) const;
 

@@ -66,6 +66,7 @@ private slots:
     void pdfKeepsSpecialCharacters();
     void pagesAndFooter();
     void longTable();
+    void longTableAsksForPageBreaks();
     void exportsReplaceTarget();
 };
 
@@ -364,6 +365,37 @@ void TestReportEngine::longTable()
         QCOMPARE(report->paint(&writer, QPageRanges::fromString(QStringLiteral("%1").arg(pages + 1))), pages);
     }
     QCOMPARE(nothing.size(), 0);
+}
+
+// A long table that asks for a page of its own gets one: its parts do not each start a new page.
+void TestReportEngine::longTableAsksForPageBreaks()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    TestDatabase t(QStringLiteral("sqlite"));
+    ReportEngine reports(t.db);
+    ReportEngine::Table rows{{QStringLiteral("n")}, {}};
+    for (int i = 1; i <= 1000; ++i)
+        rows.rows << QVariantList{i};
+    reports.setTable(QStringLiteral("rows"), rows);
+    auto pagesWith = [&](const QString& style) {
+        reports.setTemplate(ReportTemplate::parse(
+            QStringLiteral("<!--@body--><p>before</p><table style=\"%1\"><thead><tr><th>N</th></tr></thead>"
+                           "{{#rows}}<tr><td>r{{n}}x</td></tr>{{/rows}}</table><p>after</p>")
+                .arg(style)));
+        const QString pdf = dir.filePath(QStringLiteral("b.pdf"));
+        QString error;
+        if (!reports.prepare()->writePdf(pdf, &error))
+            return QStringList{error};
+        return pdfPages(pdf);
+    };
+    const QStringList plain = pagesWith(QString());
+    const QStringList apart = pagesWith(QStringLiteral("page-break-before: always; page-break-after: always"));
+    QVERIFY(plain.size() > 5);
+    QVERIFY2(apart.size() <= plain.size() + 2, qPrintable(QString::number(apart.size())));
+    QCOMPARE(apart.first(), QStringLiteral("before"));
+    QCOMPARE(apart.last(), QStringLiteral("after"));
 }
 
 void TestReportEngine::exportsReplaceTarget()
