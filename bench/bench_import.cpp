@@ -146,14 +146,14 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         const QString file = db.connection().databaseName();
         db.close();
         bulkMs = runTool(QStringLiteral("sqlite3"), {file},
-                         QStringLiteral(".mode csv\n.separator ;\n.import %1 bulkload\n").arg(path).toUtf8());
+                         QStringLiteral(".mode csv\n.separator ;\n.import \"%1\" bulkload\n").arg(path).toUtf8());
         figure(engine, QStringLiteral("bulk_sqlite3_import_100000"), bulkMs / 1000.0, "s");
         runTool(QStringLiteral("sqlite3"), {file}, "delete from bulkload;\n");
-        bulkTableMs =
-            runTool(QStringLiteral("sqlite3"), {file},
-                    QStringLiteral(".load %1\n.mode csv\n.separator ;\n.import %2 bulkload\nbegin;\n%3commit;\n")
-                        .arg(QStringLiteral(VORNIK_SQLITE_EXTENSION), path, intoContacts)
-                        .toUtf8());
+        bulkTableMs = runTool(
+            QStringLiteral("sqlite3"), {file},
+            QStringLiteral(".load \"%1\"\n.mode csv\n.separator ;\n.import \"%2\" bulkload\nbegin;\n%3commit;\n")
+                .arg(QStringLiteral(VORNIK_SQLITE_EXTENSION), path, intoContacts)
+                .toUtf8());
         figure(engine, QStringLiteral("bulk_sqlite3_import_into_contacts_100000"), bulkTableMs / 1000.0, "s");
     } else {
         qputenv("PGPASSWORD", server.password.toUtf8());

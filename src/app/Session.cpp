@@ -24,7 +24,7 @@ QString Session::mainSettingsFile() const
 
 QString Session::extraSettingsFile()
 {
-    return AppPaths::programFolder() + QStringLiteral("extra.ini");
+    return AppPaths::extraIni();
 }
 
 bool Session::begin()

@@ -92,6 +92,11 @@ bool isPrivateFolder(const QString& path)
 #endif
 }
 
+QString extraIni()
+{
+    return programFolder() + QStringLiteral("extra.ini");
+}
+
 QString udlFile()
 {
     return programFolder() + QStringLiteral("mssql.udl");

@@ -17,6 +17,7 @@ QString tempFolder();     // a folder for temporary files of this user alone (mo
 bool isPrivateFolder(const QString& path);
 
 QString udlFile();        // program folder + "mssql.udl"
+QString extraIni();       // program folder + "extra.ini": this workstation's own settings
 QString executableName(); // file name of the running executable, without folder
 
 QString withSlash(const QString& folder);

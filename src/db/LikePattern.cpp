@@ -54,11 +54,11 @@ char32_t nextUtf8(const unsigned char* s, qsizetype size, qsizetype* i)
     const unsigned char b = s[(*i)++];
     if (b < 0x80)
         return b;
-    int more = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
-    if (more < 0)
+    const int more = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+    if (more == 0)
         return 0xFFFD;
     char32_t c = b & (0x3F >> more);
-    for (; more > 0; --more) {
+    for (int left = more; left > 0; --left) {
         if (*i >= size || (s[*i] & 0xC0) != 0x80)
             return 0xFFFD;
         c = (c << 6) | (s[(*i)++] & 0x3F);

@@ -1,5 +1,7 @@
 #include "MailSender.h"
 
+#include "TextContext.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -8,11 +10,14 @@
 #include <curl/curl.h>
 #include <memory>
 
+VORNIK_TEXT_CONTEXT("MailSender")
+
 namespace MailSender {
 
 namespace {
 
-// An RFC 2047 word for a header that may hold letters beyond ASCII.
+// A header text that may hold letters beyond ASCII, as RFC 2047 encoded words of at most 75 characters each
+// (whole characters in each), separated by spaces.
 QByteArray headerText(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -21,7 +26,19 @@ QByteArray headerText(const QString& text)
         ascii = ascii && uchar(c) >= 0x20 && uchar(c) < 0x7f;
     if (ascii)
         return utf8;
-    return "=?UTF-8?B?" + utf8.toBase64() + "?=";
+    QByteArrayList words;
+    QByteArray chunk;
+    for (const uint c : text.toUcs4()) {
+        const QByteArray one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1).toUtf8();
+        if (chunk.size() + one.size() > 45) {
+            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+            chunk.clear();
+        }
+        chunk += one;
+    }
+    if (!chunk.isEmpty())
+        words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+    return words.join(' ');
 }
 
 QByteArray bracketed(const QString& address)
@@ -78,16 +95,17 @@ bool send(const MailMessage& message, QString* error, const std::atomic<bool>* c
 {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!ready)
-        return fail(error, QStringLiteral("libcurl"));
+        return fail(error, tx("Knihovnu pro odesílání pošty nelze spustit."));
     const QStringList to = recipients(message.to);
     if (to.isEmpty())
-        return fail(error, QStringLiteral("To: ") + message.to);
-    if (recipients(message.from).size() != 1)
-        return fail(error, QStringLiteral("From: ") + message.from);
+        return fail(error, tx("Adresa příjemce není platná: %1").arg(message.to));
+    const QStringList sender = recipients(message.from);
+    if (sender.size() != 1)
+        return fail(error, tx("Adresa odesílatele není platná: %1").arg(message.from));
 
     Easy easy;
     if (!easy.curl)
-        return fail(error, QStringLiteral("libcurl"));
+        return fail(error, tx("Knihovnu pro odesílání pošty nelze spustit."));
     CURL* curl = easy.curl;
     char errorText[CURL_ERROR_SIZE] = {};
     const bool implicitTls = message.port == 465;
@@ -96,7 +114,10 @@ bool send(const MailMessage& message, QString* error, const std::atomic<bool>* c
                            (host.contains(':') ? "[" + host + "]" : host) + ":" + QByteArray::number(message.port);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    // A password never travels unencrypted: with a login the server must offer TLS, without one it is used
+    // when offered.
+    const bool login = !message.user.isEmpty();
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(implicitTls || login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
     // A stalled server: less than 1 byte a second for a minute ends the transfer.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -108,7 +129,7 @@ bool send(const MailMessage& message, QString* error, const std::atomic<bool>* c
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
-    const QByteArray from = bracketed(message.from);
+    const QByteArray from = bracketed(sender.first());
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     for (const QString& one : to)
         easy.recipients = curl_slist_append(easy.recipients, bracketed(one).constData());
@@ -129,7 +150,7 @@ bool send(const MailMessage& message, QString* error, const std::atomic<bool>* c
         const QByteArray path = QFile::encodeName(message.attachment);
         curl_mimepart* file = curl_mime_addpart(easy.mime);
         if (curl_mime_filedata(file, path.constData()) != CURLE_OK)
-            return fail(error, message.attachment);
+            return fail(error, tx("Přílohu nelze přečíst: %1").arg(message.attachment));
         const QByteArray name = QFileInfo(message.attachment).fileName().toUtf8();
         curl_mime_filename(file, name.constData());
         curl_mime_type(file, name.toLower().endsWith(".pdf") ? "application/pdf" : "application/octet-stream");
@@ -141,6 +162,8 @@ bool send(const MailMessage& message, QString* error, const std::atomic<bool>* c
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
 
     const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_ABORTED_BY_CALLBACK && cancel && cancel->load())
+        return fail(error, QString()); // stopped by the user: nothing to report
     if (result != CURLE_OK)
         return fail(error, QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result)));
     return true;

@@ -149,10 +149,12 @@ void renderLabels(const ReportTemplate& t, const LabelGrid& grid, const Data& ro
                       QCoreApplication::translate("ReportEngine", "Datová sada štítků „%1“ neexistuje.").arg(t.labels));
     // Each label sees its row as the only row of the data set, and everything else the body sees.
     const QString source = QStringLiteral("{{#%1}}%2{{/%1}}").arg(t.labels, t.body);
-    for (const Data& row : rows->list_value()) {
+    // One copy of everything; per label only the data set's entry changes.
+    const auto all = rows->list_value();
+    Data data = root;
+    for (const Data& row : all) {
         Data one(Data::type::list);
         one.push_back(row);
-        Data data = root;
         data.set(name, one);
         report.labelHtml << renderMustache(source, data, QStringLiteral("body"));
         checkBarcodes(report.labelHtml.last());

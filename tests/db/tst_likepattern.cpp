@@ -64,8 +64,8 @@ void TestLikePattern::matches()
 void TestLikePattern::brokenUtf8()
 {
     const LikePattern like(QStringLiteral("%nov_k%"), QChar());
-    for (const QByteArray& text :
-         {QByteArray("Nov\xE1k"), QByteArray("Nov\xC3"), QByteArray("\xF0\x9F"), QByteArray("\xC3\xA1\x80nov\xFFk")}) {
+    for (const QByteArray& text : {QByteArray("Nov\xE1k"), QByteArray("Nov\xC3"), QByteArray("\xF0\x9F"),
+                                   QByteArray("\xC3\xA1\x80nov\xFFk"), QByteArray("nov\xFF\x80\x80k")}) {
         const bool expected = text == "Nov\xE1k" || text.endsWith("nov\xFFk");
         QCOMPARE(like.matchesUtf8(text.constData(), text.size()), expected);
     }

@@ -43,6 +43,7 @@ private slots:
     void recipients();
     void sendsWithAttachment();
     void refusals();
+    void headersStayHeaders();
     void accountRemembered();
 };
 
@@ -131,6 +132,42 @@ void TestMailSender::refusals()
     QVERIFY(!sendNow(message, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(server.received.isEmpty());
+}
+
+// A subject cannot add header lines, a long one is cut into encoded words of at most 75 characters, and a
+// login is never sent to a server that offers no encryption.
+void TestMailSender::headersStayHeaders()
+{
+    LocalSmtpServer server;
+    MailMessage message;
+    message.server = QStringLiteral("127.0.0.1");
+    message.port = server.port();
+    message.from = QStringLiteral("pult@pujcovna.cz");
+    message.to = QStringLiteral("jan@example.cz");
+    message.subject = QStringLiteral("Vrtačka\r\nBcc: skryty@example.cz ") + QString(60, QChar(0x17E));
+    QString error;
+    QVERIFY2(sendNow(message, &error), qPrintable(error));
+    QCOMPARE(server.received.size(), 1);
+    const QByteArray data = server.received.first().data;
+    QCOMPARE(server.received.first().to, QList<QByteArray>{"jan@example.cz"});
+    QVERIFY(!data.contains("\r\nBcc:"));
+    const QByteArray headers = data.left(data.indexOf("\r\n\r\n"));
+    const qsizetype at = headers.indexOf("Subject: ");
+    QVERIFY(at >= 0);
+    const QByteArray subject = headers.mid(at + 9, headers.indexOf("\r\n", at) - at - 9);
+    QString decoded;
+    for (const QByteArray& word : subject.split(' ')) {
+        QVERIFY2(word.size() <= 75 && word.startsWith("=?UTF-8?B?") && word.endsWith("?="), word.constData());
+        decoded += QString::fromUtf8(QByteArray::fromBase64(word.mid(10, word.size() - 12)));
+    }
+    QCOMPARE(decoded, message.subject);
+
+    message.user = QStringLiteral("pult");
+    message.password = QStringLiteral("tajné");
+    error.clear();
+    QVERIFY(!sendNow(message, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(server.received.size(), 1);
 }
 
 // The account is remembered without its password.

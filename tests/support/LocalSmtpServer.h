@@ -95,6 +95,6 @@ private:
         });
     }
 
+    QMap<QTcpSocket*, Session> m_sessions; // outlives the server, whose sockets remove themselves from it
     QTcpServer m_server;
-    QMap<QTcpSocket*, Session> m_sessions;
 };

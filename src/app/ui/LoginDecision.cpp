@@ -18,7 +18,7 @@ bool run(DataModule& dm, const Options& options, LoginDialog& login)
         dm.globals().userType = Users::LoginOff;
         return true;
     }
-    const QString extraIni = AppPaths::programFolder() + QStringLiteral("extra.ini");
+    const QString extraIni = AppPaths::extraIni();
     if (options.rememberLogin) {
         IniFile ini;
         ini.load(extraIni);

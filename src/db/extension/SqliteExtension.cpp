@@ -1,6 +1,8 @@
 // A loadable SQLite extension with the program's own collation (vornik_cs) and functions (like, lower, upper,
 // getdate), so the stock sqlite3 tool can change the rows of a database whose indexes use them:
 //   sqlite3 loans.sqlite ".load /path/to/libvornik_sqlite" ...
+// It registers through the system's shared libsqlite3, not through the host's table of entry points: the host
+// must use that same library, as Debian's sqlite3 tool does (a host with SQLite built in would not see them).
 #include "DbError.h"
 #include "SqliteDialect.h"
 

@@ -45,11 +45,6 @@ QString folded(const QString& text)
     return out;
 }
 
-QString extraIniPath()
-{
-    return AppPaths::programFolder() + QStringLiteral("extra.ini");
-}
-
 } // namespace
 
 ImportWindow::ImportWindow(DataModule& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
@@ -289,7 +284,7 @@ void ImportWindow::matchHeader(const QStringList& header)
 
 void ImportWindow::applyRemembered()
 {
-    const ImportMappingStore::Remembered remembered = ImportMappingStore::load(extraIniPath(), target());
+    const ImportMappingStore::Remembered remembered = ImportMappingStore::load(AppPaths::extraIni(), target());
     if (remembered.header && !m_header->isChecked()) {
         const QSignalBlocker block(m_header);
         m_header->setChecked(true);
@@ -320,7 +315,7 @@ void ImportWindow::rememberMapping()
     }
     QString error;
     // Not being able to remember the mapping is no reason to refuse the import.
-    ImportMappingStore::store(extraIniPath(), target(), remembered, &error);
+    ImportMappingStore::store(AppPaths::extraIni(), target(), remembered, &error);
 }
 
 void ImportWindow::openFile()
@@ -333,15 +328,16 @@ void ImportWindow::openFile()
         return;
     m_fileName = chosen;
     m_separator = QStringLiteral(";");
-    const std::optional<QString> answer = m_dm.dialogs().inputText(QString(), m_dm.lex(Lexicon::SeparatorPrompt),
-                                                                    m_separator);
+    const std::optional<QString> answer =
+        m_dm.dialogs().inputText(QString(), m_dm.lex(Lexicon::SeparatorPrompt), m_separator);
     if (!answer)
         return;
     m_separator = *answer;
     QList<CsvReader::Record> lines;
     QString error;
     if (!CsvReader::readFile(m_fileName, m_separator, &lines, &error, PreviewRows)) {
-        m_dm.dialogs().error(m_dm.lex(Lexicon::Error), error + QLatin1Char(' ') + m_dm.lex(Lexicon::ImportEncodingHint));
+        m_dm.dialogs().error(m_dm.lex(Lexicon::Error),
+                             error + QLatin1Char(' ') + m_dm.lex(Lexicon::ImportEncodingHint));
         return;
     }
     const CsvReader::Record first = lines.isEmpty() ? CsvReader::Record{QString()} : lines.first();
@@ -363,8 +359,8 @@ void ImportWindow::openFile()
     m_choices += names;
     for (int r = 0; r < PreviewRows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const QString text = r < lines.size() && c < lines.at(r).size() ? CsvReader::trimmed(lines.at(r).at(c))
-                                                                             : QString();
+            const QString text =
+                r < lines.size() && c < lines.at(r).size() ? CsvReader::trimmed(lines.at(r).at(c)) : QString();
             m_preview->setItem(r, c, new QTableWidgetItem(text));
         }
     }

@@ -55,7 +55,7 @@ MailDialog::MailDialog(DataModule& dm, const MailMessage& message, QWidget* pare
     auto* account = new QGroupBox(tx("server SMTP"), this);
     auto* accountForm = new QFormLayout(account);
     accountForm->addRow(tx("&server:"), m_server);
-    accountForm->addRow(tx("p&ort:"), m_port);
+    accountForm->addRow(tx("po&rt:"), m_port);
     accountForm->addRow(tx("&odesílatel:"), m_from);
     accountForm->addRow(tx("&uživatel:"), m_user);
     accountForm->addRow(tx("&heslo:"), m_password);
@@ -93,23 +93,23 @@ MailMessage MailDialog::message() const
 
 void MailDialog::accept()
 {
-    if (!m_server->text().trimmed().isEmpty()) {
-        QLineEdit* wrong = nullptr;
-        if (MailSender::recipients(m_to->text()).isEmpty())
-            wrong = m_to;
-        else if (MailSender::recipients(m_from->text()).size() != 1)
-            wrong = m_from;
-        if (wrong) {
-            m_dm.dialogs().warning(m_dm.lex(Lexicon::Information),
-                                   tx("Zadejte platnou e-mailovou adresu: %1").arg(wrong->text()));
-            wrong->setFocus();
-            return;
-        }
+    // A recipient that is given must be addresses; with a server, a recipient and a sender are needed.
+    const bool server = !m_server->text().trimmed().isEmpty();
+    QLineEdit* wrong = nullptr;
+    if ((server || !m_to->text().trimmed().isEmpty()) && MailSender::recipients(m_to->text()).isEmpty())
+        wrong = m_to;
+    else if (server && MailSender::recipients(m_from->text()).size() != 1)
+        wrong = m_from;
+    if (wrong) {
+        m_dm.dialogs().warning(m_dm.lex(Lexicon::Information),
+                               tx("Zadejte platnou e-mailovou adresu: %1").arg(wrong->text()));
+        wrong->setFocus();
+        return;
     }
     QDialog::accept();
 }
 
-bool MailDialog::sendWithProgress(const MailMessage& message, QWidget* parent, QString* error)
+MailDialog::Sending MailDialog::sendWithProgress(const MailMessage& message, QWidget* parent, QString* error)
 {
     std::atomic<bool> cancel{false};
     bool sent = false;
@@ -126,7 +126,11 @@ bool MailDialog::sendWithProgress(const MailMessage& message, QWidget* parent, Q
     loop.exec();
     thread->wait();
     delete thread;
-    if (!sent && error)
+    if (sent)
+        return Sending::Sent;
+    if (cancel)
+        return Sending::Cancelled;
+    if (error)
         *error = why;
-    return sent;
+    return Sending::Failed;
 }

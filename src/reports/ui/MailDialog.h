@@ -21,8 +21,14 @@ public:
     // Checks the addresses before closing (a server needs a recipient and a sender).
     void accept() override;
 
-    // Sends the message on a worker thread while a progress box (with a cancel button) shows; false with *error.
-    static bool sendWithProgress(const MailMessage& message, QWidget* parent, QString* error);
+    enum class Sending
+    {
+        Sent,
+        Failed, // *error says why
+        Cancelled
+    };
+    // Sends the message on a worker thread while a progress box (with a cancel button) shows.
+    static Sending sendWithProgress(const MailMessage& message, QWidget* parent, QString* error);
 
 private:
     DataModule& m_dm;

@@ -391,7 +391,7 @@ void Printouts::serviceLabelSheet(const QList<qint64>& devicenumbers)
     }
     const QSizeF page =
         QPageLayout(sheet.pageSize, sheet.orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
-    const QString extraIni = AppPaths::programFolder() + QStringLiteral("extra.ini");
+    const QString extraIni = AppPaths::extraIni();
     const LabelGrid remembered = LabelGrid::load(extraIni);
     std::optional<LabelGrid> grid;
     if (m_gridAsker) {

@@ -205,7 +205,7 @@ void ReportPreview::sendMail()
     const QString pdf = mailAttachment();
     if (pdf.isEmpty())
         return;
-    const QString extraIni = AppPaths::programFolder() + QStringLiteral("extra.ini");
+    const QString extraIni = AppPaths::extraIni();
     MailMessage message = MailAccount::load(extraIni);
     message.to = m_mail.address;
     message.subject = m_mail.subject;
@@ -230,9 +230,15 @@ void ReportPreview::sendMail()
     }
     if (!MailAccount::store(extraIni, message, &error))
         m_dm.dialogs().warning(m_dm.lex(Lexicon::Information), extraIni + QStringLiteral("\n") + error);
-    if (MailDialog::sendWithProgress(message, this, &error))
+    switch (MailDialog::sendWithProgress(message, this, &error)) {
+    case MailDialog::Sending::Sent:
         m_dm.dialogs().information(m_dm.lex(Lexicon::Information), tx("E-mail byl odeslán na %1.").arg(message.to));
-    else
+        break;
+    case MailDialog::Sending::Failed:
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error),
                              tx("E-mail se nepodařilo odeslat.") + QStringLiteral("\n") + error);
+        break;
+    case MailDialog::Sending::Cancelled:
+        break;
+    }
 }
