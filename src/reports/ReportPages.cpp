@@ -29,7 +29,8 @@ QFont defaultFont()
     return font;
 }
 
-// The resolution and size of a device, for laying out on a worker thread without touching the device.
+// The resolution and size of a device, taken once: the parts keep it as their layout device after the device
+// itself (a printer, a PDF writer) is gone.
 class DeviceMetrics : public QPaintDevice
 {
 public:
