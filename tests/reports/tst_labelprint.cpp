@@ -370,9 +370,17 @@ void TestLabelPrint::gridDialog()
     QVERIFY2(env.dialogs->shown.last().text.contains(QStringLiteral("malé")),
              qPrintable(env.dialogs->shown.last().text));
     QVERIFY(dialog.isVisible());
+    QCOMPARE(QApplication::focusWidget(), columns);
     columns->setValue(4);
     child<QDoubleSpinBox>(dialog, "okrajlevyspine")->setValue(8);
     child<QDoubleSpinBox>(dialog, "mezeraradkyspine")->setValue(2);
+    // A first free label beyond the sheet: refused, with the focus on that field.
+    auto* first = child<QSpinBox>(dialog, "prvnistitekspine");
+    first->setValue(33);
+    dialog.accept();
+    QCOMPARE(env.dialogs->shown.size(), 2);
+    QCOMPARE(QApplication::focusWidget(), first);
+    first->setValue(3);
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const LabelGrid back = dialog.grid();

@@ -135,9 +135,15 @@ void LabelGridDialog::updateSize()
 void LabelGridDialog::accept()
 {
     QString error;
-    if (!grid().check(m_page, &error)) {
+    const LabelGrid chosen = grid();
+    if (!chosen.check(m_page, &error)) {
         m_dm.dialogs().error(m_dm.lex(Lexicon::Error), error);
-        m_columns->setFocus();
+        // The focus goes where the fault is: the first free label when the grid itself is fine.
+        LabelGrid fromStart = chosen;
+        fromStart.firstPosition = 1;
+        QString ignored;
+        QWidget* wrong = fromStart.check(m_page, &ignored) ? static_cast<QWidget*>(m_first) : m_columns;
+        wrong->setFocus();
         return;
     }
     QDialog::accept();
