@@ -461,6 +461,9 @@ void TestDatabaseLayer::stockToolReadsFile()
     QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()), QStringLiteral("1\nČermák\nchalupa\nHrubý\n"));
 
     // Changing a row touches the Czech sort indexes: refused without the program's extension, done with it.
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the extension of a sanitizer build needs the sanitizer's runtime, which the stock tool does not load");
+#endif
     const QString file = SqliteDialect::fileOf(f.info(), f.name);
     f.db.close();
     const QString change = QStringLiteral("update loans set customer='Žák' where customer='chalupa';");
