@@ -40,8 +40,9 @@ void settle()
     ::sync();
 }
 
-// The time of copying the file with the system's own tool, written to disk as an attachment's copy is.
-double copyTime(const QString& from, const QString& to)
+// The time of copying the file as the system copies it; durable: written through to the disk before it counts,
+// as a database makes what it stores.
+double copyTime(const QString& from, const QString& to, bool durable)
 {
     settle();
     QElapsedTimer timer;
@@ -49,20 +50,7 @@ double copyTime(const QString& from, const QString& to)
     QFile::remove(to);
     QFile::copy(from, to);
     QFile copied(to);
-    copied.open(QIODevice::ReadOnly);
-    return ms(timer);
-}
-
-// The same copy made durable, as a database makes what it stores: written through to the disk before it counts.
-double syncedCopyTime(const QString& from, const QString& to)
-{
-    settle();
-    QElapsedTimer timer;
-    timer.start();
-    QFile::remove(to);
-    QFile::copy(from, to);
-    QFile copied(to);
-    if (copied.open(QIODevice::ReadWrite))
+    if (copied.open(QIODevice::ReadWrite) && durable)
         ::fsync(copied.handle());
     return ms(timer);
 }
@@ -93,8 +81,8 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
     QList<double> copies, syncedCopies, stores, opens, storeRatios, openRatios, compares, engines;
     bool same = true;
     for (int round = 0; round < 3; ++round) {
-        syncedCopies << syncedCopyTime(file, folder + QStringLiteral("copy.bin"));
-        const double copy = copyTime(file, folder + QStringLiteral("copy.bin"));
+        syncedCopies << copyTime(file, folder + QStringLiteral("copy.bin"), true);
+        const double copy = copyTime(file, folder + QStringLiteral("copy.bin"), false);
         QElapsedTimer timer;
         settle();
         timer.start();

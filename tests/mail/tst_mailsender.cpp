@@ -22,6 +22,17 @@ bool sendNow(const MailMessage& message, QString* error)
     return sent;
 }
 
+// A message from the counter to the recipients, through the local server.
+MailMessage toLocalServer(const LocalSmtpServer& server, const QString& to)
+{
+    MailMessage message;
+    message.server = QStringLiteral("127.0.0.1");
+    message.port = server.port();
+    message.from = QStringLiteral("pult@pujcovna.cz");
+    message.to = to;
+    return message;
+}
+
 // The decoded body of the MIME part that carries the named file.
 QByteArray attachedFile(const QByteArray& data, const QByteArray& name)
 {
@@ -80,11 +91,7 @@ void TestMailSender::sendsWithAttachment()
     file.close();
 
     LocalSmtpServer server;
-    MailMessage message;
-    message.server = QStringLiteral("127.0.0.1");
-    message.port = server.port();
-    message.from = QStringLiteral("pult@pujcovna.cz");
-    message.to = QStringLiteral("novak@example.cz; jana@example.cz");
+    MailMessage message = toLocalServer(server, QStringLiteral("novak@example.cz; jana@example.cz"));
     message.subject = QStringLiteral("Vrtačka – zápůjční list");
     message.body = QStringLiteral("Dobrý den,\nv příloze posíláme list.\n.\nS pozdravem");
     message.attachment = pdf;
@@ -106,11 +113,7 @@ void TestMailSender::refusals()
 {
     LocalSmtpServer server;
     server.refused << "nikdo@example.cz";
-    MailMessage message;
-    message.server = QStringLiteral("127.0.0.1");
-    message.port = server.port();
-    message.from = QStringLiteral("pult@pujcovna.cz");
-    message.to = QStringLiteral("nikdo@example.cz");
+    MailMessage message = toLocalServer(server, QStringLiteral("nikdo@example.cz"));
     message.subject = QStringLiteral("x");
     QString error;
     QVERIFY(!sendNow(message, &error));
@@ -139,11 +142,7 @@ void TestMailSender::refusals()
 void TestMailSender::headersStayHeaders()
 {
     LocalSmtpServer server;
-    MailMessage message;
-    message.server = QStringLiteral("127.0.0.1");
-    message.port = server.port();
-    message.from = QStringLiteral("pult@pujcovna.cz");
-    message.to = QStringLiteral("jan@example.cz");
+    MailMessage message = toLocalServer(server, QStringLiteral("jan@example.cz"));
     message.subject = QStringLiteral("Vrtačka\r\nBcc: skryty@example.cz ") + QString(60, QChar(0x17E));
     QString error;
     QVERIFY2(sendNow(message, &error), qPrintable(error));

@@ -154,14 +154,19 @@ void Printouts::loanCardReport(const QString& templateName, qint64 loanId, qint6
     try {
         m_engine.setStatement(
             AdresarSet, QStringLiteral("select * from contacts where contactid=%1").arg(qMax<qint64>(customerId, 0)));
-        const Database::Params id = {{QStringLiteral("pid"), loanId}};
-        m_engine.setStatement(LoanSet, QStringLiteral("select * from loans where id=:pid"), id);
-        m_engine.setStatement(ThingsSet, QStringLiteral("select * from loanthings where borrowedid=:pid"), id);
+        setLoanSets(loanId);
     } catch (const DbError& e) {
         m_dm.reportError(e.message());
         return;
     }
     run(path);
+}
+
+void Printouts::setLoanSets(qint64 loanId)
+{
+    const Database::Params id = {{QStringLiteral("pid"), loanId}};
+    m_engine.setStatement(LoanSet, QStringLiteral("select * from loans where id=:pid"), id);
+    m_engine.setStatement(ThingsSet, QStringLiteral("select * from loanthings where borrowedid=:pid"), id);
 }
 
 QString Printouts::ownReportPath(const QString& listFile, int index)
@@ -184,9 +189,7 @@ void Printouts::ownLoanReport(const QString& path, qint64 loanId, qint64 custome
                               {{QStringLiteral("pownerid"), customerId}});
         if (m_rereadDevices)
             m_rereadDevices();
-        const Database::Params id = {{QStringLiteral("pid"), loanId}};
-        m_engine.setStatement(LoanSet, QStringLiteral("select * from loans where id=:pid"), id);
-        m_engine.setStatement(ThingsSet, QStringLiteral("select * from loanthings where borrowedid=:pid"), id);
+        setLoanSets(loanId);
         openAllContacts();
     } catch (const DbError& e) {
         m_dm.reportError(e.message());

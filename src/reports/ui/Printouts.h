@@ -76,6 +76,8 @@ public:
     // Own report lists: the template of the line with that index in the language folder's list file. Empty when
     // there is no such line (nothing happens) or when the template is missing (lexicon item 2 + path + "!").
     QString ownReportPath(const QString& listFile, int index);
+    // The data sets of one loan and its items (loandataset, loanthings). Throws DbError.
+    void setLoanSets(qint64 loanId);
     // Own loan report after the card's save.
     void ownLoanReport(const QString& path, qint64 loanId, qint64 customerId);
     // The main window's and the devices list's overviews.
