@@ -10,11 +10,13 @@
 #include "FilterFile.h"
 #include "LoanSearch.h"
 #include "LoansModel.h"
+#include "SchemaUpgrade.h"
 #include "SqliteDialect.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRandomGenerator>
@@ -156,17 +158,27 @@ QString monthWord()
     return QStringLiteral("%1.%2").arg(month.month()).arg(month.year());
 }
 
-void run(const QString& engine, const ConnectionInfo& server, const QString& folder, int count, bool keep)
+// A kept database (reused) is brought to the program's schema, its rows as they are; otherwise one is made.
+void run(const QString& engine, const ConnectionInfo& server, const QString& folder, int count, bool keep,
+         const QString& reused)
 {
     Database db(QStringLiteral("bench-") + engine);
     db.open(server);
-    const QString name = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
-    db.createDatabase(name, folder + db.dialect().schemaScriptName());
-
+    const QString name = reused.isEmpty() ? QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid()) : reused;
     QElapsedTimer timer;
-    timer.start();
-    generate(db, count);
-    figure(engine, QStringLiteral("generate_loans"), ms(timer) / 1000.0, "s");
+    if (reused.isEmpty()) {
+        db.createDatabase(name, folder + db.dialect().schemaScriptName());
+        timer.start();
+        generate(db, count);
+        figure(engine, QStringLiteral("generate_loans"), ms(timer) / 1000.0, "s");
+    } else {
+        db.use(name);
+        timer.start();
+        SchemaUpgrade::upgrade(db);
+        figure(engine, QStringLiteral("upgrade_kept_database"), ms(timer) / 1000.0, "s");
+        count = db.scalar(QStringLiteral("select count(*) from loans")).toInt();
+        figure(engine, QStringLiteral("kept_loans"), count, "rows");
+    }
     if (engine == QLatin1String("pg"))
         db.exec(QStringLiteral("vacuum analyze"));
 
@@ -206,6 +218,8 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
                 times << ms(timer);
             }
             figure(engine, search + QStringLiteral("_statement"), median(times), "ms");
+            if (qEnvironmentVariableIsSet("BENCH_PRINT_STATEMENTS"))
+                std::fprintf(stderr, "%s\n", qPrintable(statement));
             open(engine, search, db, model, view, statement);
         }
 
@@ -246,7 +260,7 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         ratio(engine, QStringLiteral("read_all_rows"), read, EngineTimer::allRows(db.connection(), all, &ownRows));
         figure(engine, QStringLiteral("rss_all_rows_read"), rssMegabytes(), "MB");
     }
-    if (keep) {
+    if (keep || !reused.isEmpty()) {
         std::fprintf(stderr, "%s: kept database %s in %s\n", qPrintable(engine), qPrintable(name),
                      qPrintable(engine == QLatin1String("sqlite") ? folder : server.dataSource));
         return;
@@ -270,21 +284,26 @@ int main(int argc, char** argv)
         count = qMax(500, arguments.value(at + 1).toInt() / 500 * 500);
     // --keep leaves the generated databases for measurements with the engines' own tools.
     const bool keep = arguments.contains(QStringLiteral("--keep"));
+    // --reuse FILE measures the database a --keep run left (FILE its SQLite file; the server's database of the
+    // same name) instead of generating one.
+    const QFileInfo reused(arguments.value(arguments.indexOf(QStringLiteral("--reuse")) + 1));
+    const bool reusing = arguments.contains(QStringLiteral("--reuse"));
     QTemporaryDir dir;
     dir.setAutoRemove(!keep);
-    AppPaths::setProgramFolder(dir.path());
+    AppPaths::setProgramFolder(reusing ? reused.absolutePath() : dir.path());
     const QString folder = AppPaths::programFolder();
+    const QString reusedName = reusing ? reused.completeBaseName() : QString();
     for (const char* script : {"vornik.sql", "vornik.pg.sql"})
         QFile::copy(QStringLiteral(VORNIK_RESOURCES_DIR "/") + QLatin1String(script), folder + QLatin1String(script));
 
     try {
         ConnectionInfo sqlite;
-        run(QStringLiteral("sqlite"), sqlite, folder, count, keep);
+        run(QStringLiteral("sqlite"), sqlite, folder, count, keep, reusedName);
         if (!qEnvironmentVariableIsEmpty("VORNIK_TEST_PG")) {
             ConnectionInfo pg;
             ConnectionInfo::parse(qEnvironmentVariable("VORNIK_TEST_PG"), &pg, nullptr);
             pg.catalog.clear();
-            run(QStringLiteral("pg"), pg, folder, count, keep);
+            run(QStringLiteral("pg"), pg, folder, count, keep, reusedName);
         }
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

@@ -56,6 +56,13 @@ void PostgresDialect::prepareSession(const QSqlDatabase& session) const
     QSqlQuery q(session);
     if (!q.exec(QStringLiteral("set client_min_messages to warning")))
         throw DbError(DbError::Kind::Connection, DbError::textOf(q.lastError()));
+    // A list reads its first page through a cursor planned for the whole result, whose cost sets off the
+    // server's compiling of the statement's expressions: a second's work before the first row, for a statement
+    // that then reads a few hundred rows. The program's statements are all of that kind. (Servers before 11 have
+    // no such compiling and no setting for it.)
+    if (!q.exec(
+            QStringLiteral("select set_config('jit', 'off', false) where current_setting('jit', true) is not null")))
+        throw DbError(DbError::Kind::Connection, DbError::textOf(q.lastError()));
     // The server's ICU collations come with the server; without ICU a title click could not sort in Czech order.
     if (!q.exec(QStringLiteral("select 1 from pg_collation where collname='cs-x-icu'")))
         throw DbError(DbError::Kind::Connection, DbError::textOf(q.lastError()));

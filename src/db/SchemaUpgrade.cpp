@@ -139,12 +139,32 @@ void quickerSearchFunctions(Database& db)
         SearchIndex::createFunctions(db);
 }
 
+// A search finds a date through the date columns' own indexes and the rest through the index of the rows' texts,
+// which no longer holds the dates (only their times of day): the texts are written again in that form. Every
+// date column has an index for it.
+void findDatesByTheirColumns(Database& db)
+{
+    if (db.columnExists(QStringLiteral("defaultdate"), QStringLiteral("devices")))
+        db.exec(QStringLiteral("create index if not exists devices_defaultdate on devices(defaultdate)"));
+    SearchIndex::createFunctions(db);
+    for (const char* table : {"loans", "devices", "contacts"}) {
+        const SearchIndex::Table* description = SearchIndex::find(QString::fromLatin1(table));
+        if (!SearchIndex::exists(db, *description))
+            continue;
+        SearchIndex::drop(db, *description);
+        if (!SearchIndex::hasColumns(db, *description))
+            continue; // a table made by hand without all the columns is searched by a scan
+        if (!SearchIndex::create(db, *description))
+            return; // the server no longer gives one; searches scan
+    }
+}
+
 const QList<Step>& steps()
 {
     static const QList<Step> list = {
         {1, addLaterLoanColumns},          {2, indexDueDate},           {3, addGetdate},
         {4, indexSortedColumns},           {5, indexShownTexts},        {6, incrementalVacuum, false},
-        {7, storeAttachmentsUncompressed}, {8, quickerSearchFunctions},
+        {7, storeAttachmentsUncompressed}, {8, quickerSearchFunctions}, {9, findDatesByTheirColumns},
     };
     return list;
 }

@@ -2,6 +2,8 @@
 
 #include "Database.h"
 
+#include <QSqlQuery>
+
 #include <QStringList>
 
 namespace SearchIndex {
@@ -49,23 +51,38 @@ bool isPostgres(ConnectionInfo::Engine engine)
     return engine == ConnectionInfo::Engine::PostgreSQL;
 }
 
+// A day number's time of day on SQLite ("9:05:00"), '' for a whole day or no date.
+QString sqliteTimeText(const QString& c)
+{
+    const QString jd = c + QStringLiteral("+2415018.5");
+    return QStringLiteral("case when %1>=10 and %1<>cast(%1 as integer) then cast(strftime('%H',%2) as integer)||"
+                          "strftime(':%M:%S',%2) else '' end")
+        .arg(c, jd);
+}
+
 // A day number's date on SQLite: day and month with and without leading zeros, then the time when there is one.
 QString sqliteDayText(const QString& c)
 {
     const QString jd = c + QStringLiteral("+2415018.5");
     return QStringLiteral("coalesce(case when %1>=10 then cast(strftime('%d',%2) as integer)||'.'||"
                           "cast(strftime('%m',%2) as integer)||'.'||strftime('%Y %d.%m.%Y',%2)||"
-                          "case when %1<>cast(%1 as integer) then ' '||cast(strftime('%H',%2) as integer)||"
-                          "strftime(':%M:%S',%2) else '' end end,'')")
-        .arg(c, jd);
+                          "case when %1<>cast(%1 as integer) then ' '||%3 else '' end end,'')")
+        .arg(c, jd, sqliteTimeText(c));
 }
 
-// The whole row's text: every column's shown text, a space between two.
+// The row's text in the index: every column's shown text, of a date only its time of day (the dates themselves
+// are found through their columns, see ShownDays); a space between two.
 QString bodyOf(const Table& table, ConnectionInfo::Engine engine, const QString& prefix)
 {
     QStringList parts;
-    for (const Column& column : table.columns)
-        parts << shownText(column.name, column.kind, engine, prefix);
+    for (const Column& column : table.columns) {
+        if (column.kind != Kind::Day)
+            parts << shownText(column.name, column.kind, engine, prefix);
+        else if (isPostgres(engine))
+            parts << QStringLiteral("vornik_timetext(%1)").arg(prefix + column.name);
+        else
+            parts << sqliteTimeText(prefix + column.name);
+    }
     return parts.join(QStringLiteral("||' '||"));
 }
 
@@ -158,6 +175,11 @@ void createFunctions(Database& db)
                 "case when d <> floor(d) then ' ' || (%2 / 3600)::text || ':' || lpad((%2 % 3600 / 60)::text, 2, "
                 "'0') || ':' || lpad((%2 % 60)::text, 2, '0') else '' end else '' end $$")
                 .arg(day, seconds));
+    db.exec(QStringLiteral("create or replace function vornik_timetext(d double precision) returns text language "
+                           "sql immutable parallel safe as $$ select case when d >= 10 and d < 2958466 and d <> "
+                           "floor(d) then (%1 / 3600)::text || ':' || lpad((%1 % 3600 / 60)::text, 2, '0') || ':' || "
+                           "lpad((%1 % 60)::text, 2, '0') else '' end $$")
+                .arg(seconds));
     db.exec(QStringLiteral(
         "create or replace function vornik_numtext(v double precision) returns text language sql immutable "
         "parallel safe as $$ select case when v is null then '' when v = trunc(v) and abs(v) < 1e15 then "
@@ -176,18 +198,18 @@ bool create(Database& db, const Table& table)
 {
     const QString companion = companionOf(table);
     const QString key = table.key;
-    if (!isPostgres(db.engine())) {
-        const QString body = bodyOf(table, db.engine(), QStringLiteral("new."));
+    const ConnectionInfo::Engine engine = db.engine();
+    const QString newBody = bodyOf(table, engine, QStringLiteral("new."));
+    if (!isPostgres(engine)) {
         db.exec(QStringLiteral("create virtual table %1 using fts5(body, tokenize='trigram')").arg(companion));
         db.exec(QStringLiteral("insert into %1(rowid, body) select %2, %3 from %4")
-                    .arg(companion, key, bodyOf(table, db.engine(), {}), table.name));
+                    .arg(companion, key, bodyOf(table, engine, {}), table.name));
         db.exec(QStringLiteral("create trigger %1_insert after insert on %2 begin "
                                "insert into %1(rowid, body) values (new.%3, %4); end")
-                    .arg(companion, table.name, key, body));
-        db.exec(
-            QStringLiteral("create trigger %1_update after update on %2 begin "
-                           "delete from %1 where rowid=old.%3; insert into %1(rowid, body) values (new.%3, %4); end")
-                .arg(companion, table.name, key, body));
+                    .arg(companion, table.name, key, newBody));
+        db.exec(QStringLiteral("create trigger %1_update after update on %2 begin delete from %1 where rowid=old.%3; "
+                               "insert into %1(rowid, body) values (new.%3, %4); end")
+                    .arg(companion, table.name, key, newBody));
         db.exec(QStringLiteral("create trigger %1_delete after delete on %2 begin "
                                "delete from %1 where rowid=old.%3; end")
                     .arg(companion, table.name, key));
@@ -202,7 +224,7 @@ bool create(Database& db, const Table& table)
         // The text is kept in lower case, so a search compares it with a plain like, not the slower ilike.
         db.exec(QStringLiteral("create table %1 (%2 integer primary key, body text not null)").arg(companion, key));
         db.exec(QStringLiteral("insert into %1 (%2, body) select %2, lower(%3) from %4")
-                    .arg(companion, key, bodyOf(table, db.engine(), {}), table.name));
+                    .arg(companion, key, bodyOf(table, engine, {}), table.name));
         db.exec(QStringLiteral("set local maintenance_work_mem = '256MB'"));
         db.exec(
             QStringLiteral("create index %1_body on %1 using gin (vornik_trgmtext(body) gin_trgm_ops)").arg(companion));
@@ -210,7 +232,7 @@ bool create(Database& db, const Table& table)
                                "if tg_op <> 'INSERT' then delete from %1 where %2 = old.%2; end if; "
                                "if tg_op <> 'DELETE' then insert into %1 (%2, body) values (new.%2, lower(%3)); "
                                "end if; return null; end $$")
-                    .arg(companion, key, bodyOf(table, db.engine(), QStringLiteral("new."))));
+                    .arg(companion, key, newBody));
         db.exec(QStringLiteral("create trigger %1_sync after insert or update or delete on %2 for each row "
                                "execute function %1_sync()")
                     .arg(companion, table.name));
@@ -221,6 +243,46 @@ bool create(Database& db, const Table& table)
     }
     db.exec(QStringLiteral("release savepoint vornik_search_index"));
     return true;
+}
+
+void drop(Database& db, const Table& table)
+{
+    const QString companion = companionOf(table);
+    if (isPostgres(db.engine())) {
+        db.exec(QStringLiteral("drop trigger if exists %1_sync on %2").arg(companion, table.name));
+        db.exec(QStringLiteral("drop function if exists %1_sync()").arg(companion));
+    } else {
+        for (const char* change : {"insert", "update", "delete"})
+            db.exec(QStringLiteral("drop trigger if exists %1_%2").arg(companion, QLatin1String(change)));
+    }
+    db.exec(QStringLiteral("drop table if exists %1").arg(companion));
+}
+
+ShownDays::Window daysOf(Database& db, const Table& table)
+{
+    // Each column's first and last date through its index (a column without one is read whole).
+    QStringList ends;
+    for (const Column& column : table.columns) {
+        if (column.kind != Kind::Day)
+            continue;
+        const QString from = QStringLiteral(" from %1 where %2>=10 and %2<2958466)").arg(table.name, column.name);
+        ends << QStringLiteral("(select min(%1)").arg(column.name) + from
+             << QStringLiteral("(select max(%1)").arg(column.name) + from;
+    }
+    if (ends.isEmpty())
+        return {};
+    QSqlQuery query = db.exec(QStringLiteral("select ") + ends.join(QLatin1Char(',')));
+    if (!query.next())
+        return {};
+    double first = qInf(), last = -qInf();
+    for (int i = 0; i < ends.size(); ++i) {
+        if (query.isNull(i))
+            continue;
+        const double day = query.value(i).toDouble();
+        first = qMin(first, day);
+        last = qMax(last, day);
+    }
+    return first <= last ? ShownDays::between(first, last) : ShownDays::Window{};
 }
 
 bool hasColumns(Database& db, const Table& table)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionInfo.h"
+#include "ShownDays.h"
 
 #include <QList>
 #include <QString>
@@ -9,8 +10,10 @@ class Database;
 
 // The text of a list's rows as the user sees them, kept by the engine in a trigram index so a search in all
 // columns reads only the rows that hold its words. Each indexed table has a companion "<table>_search" with
-// one text per row: every column's shown text (a date as "1.3.2025 01.03.2025", a number as "12,5"), one
-// space between two columns. The engine keeps it right through triggers on the table.
+// one text per row: every column's shown text (a number as "12,5"), of a date only its time of day ("9:05:00"),
+// one space between two columns. The dates are looked for through their columns' own indexes (ShownDays): the
+// index would find a year's trigrams in every row. The engine keeps the text right through triggers on the
+// table.
 //
 // SQLite keeps the texts in an FTS5 table with the trigram tokenizer; PostgreSQL in a plain table with a
 // pg_trgm GIN index. A server that cannot load pg_trgm gets no companion table, and searches scan instead.
@@ -55,6 +58,10 @@ void createFunctions(Database& db);
 // Creates the companion table, fills it and adds the triggers that keep it right. Runs inside the caller's
 // transaction; on PostgreSQL a server without pg_trgm leaves no trace and false is returned.
 bool create(Database& db, const Table& table);
+// Removes the companion table and its triggers.
+void drop(Database& db, const Table& table);
+// The days the table's date columns hold now, within ShownDays::century().
+ShownDays::Window daysOf(Database& db, const Table& table);
 // Whether the database's table has every column of the description.
 bool hasColumns(Database& db, const Table& table);
 // Whether the database holds the table's companion.

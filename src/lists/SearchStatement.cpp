@@ -3,7 +3,11 @@
 #include "Database.h"
 #include "LikeCondition.h"
 #include "SearchIndex.h"
+#include "ShownDays.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 namespace SearchStatement {
@@ -52,15 +56,10 @@ QString phrase(const QString& word)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// The words the trigram index finds by itself: those of three characters and more.
-QStringList indexedPhrases(const QStringList& words)
+// The trigram index finds words of three characters and more; shorter ones are compared with every row's texts.
+bool isShort(const QString& word)
 {
-    QStringList phrases;
-    for (const QString& word : words) {
-        if (word.toUcs4().size() >= 3)
-            phrases << phrase(word);
-    }
-    return phrases;
+    return word.toUcs4().size() < 3;
 }
 
 // Whether a word holds a character the server's indexed form of the text replaces or brings in.
@@ -73,23 +72,20 @@ bool changedForIndex(const QString& word)
     return false;
 }
 
-// The keys of the rows whose whole text holds every word. A word cannot hold a space, so it never runs from one
-// column's text into the next: a row's text holds the word exactly when one of its columns does.
+// The keys of the rows whose indexed text holds every word (each of three characters and more). A word cannot
+// hold a space, so it never runs from one column's text into the next: the text holds the word exactly when one
+// of the row's columns does.
 QString keysHoldingWords(const SearchIndex::Table& table, const QStringList& words, Engine engine)
 {
     const QString companion = SearchIndex::companionOf(table);
     QStringList conditions;
     if (engine == Engine::SQLite) {
-        // The index finds a word of three characters and more as a phrase of its trigrams, letter case folded;
-        // shorter words are looked for in the texts of the rows it gives (or of every row).
-        const QStringList phrases = indexedPhrases(words);
-        if (!phrases.isEmpty())
-            conditions << companion + QStringLiteral(" match ") +
-                              LikeCondition::literal(phrases.join(QStringLiteral(" AND ")), engine);
-        for (const QString& word : words) {
-            if (word.toUcs4().size() < 3)
-                conditions << LikeCondition::textContains(QStringLiteral("body"), word, engine);
-        }
+        // A phrase of the word's trigrams, letter case folded.
+        QStringList phrases;
+        for (const QString& word : words)
+            phrases << phrase(word);
+        conditions << companion + QStringLiteral(" match ") +
+                          LikeCondition::literal(phrases.join(QStringLiteral(" AND ")), engine);
     } else {
         // The server keeps the texts in lower case; the pattern is brought to it the same way (as ilike would
         // do), and the index reads the texts' punctuation as letters.
@@ -109,20 +105,146 @@ QString keysHoldingWords(const SearchIndex::Table& table, const QStringList& wor
            conditions.join(QStringLiteral(" and "));
 }
 
-// Whether the index finds so many rows for the words that reading the list in its order finds the first page
-// sooner than fetching each row and sorting them all (SQLite; the server's planner weighs this itself).
-bool findsManyRows(Database& db, const SearchIndex::Table& table, const QStringList& words)
+// The most runs of days a word is looked for in, for all date columns together: beyond them the statement
+// would grow past what the engines parse, and the dates' texts are compared instead.
+constexpr int MostDayTerms = 240;
+
+// The runs of days that show the word, or nothing when they are too many to be written out (or no window).
+std::optional<QList<ShownDays::Run>> runsFor(const SearchIndex::Table& table, const QString& word,
+                                             const ShownDays::Window& window)
+{
+    int columns = 0;
+    for (const SearchIndex::Column& column : table.columns)
+        columns += column.kind == SearchIndex::Kind::Day ? 1 : 0;
+    if (window.isEmpty() || columns == 0)
+        return std::nullopt;
+    return ShownDays::runsHolding(word, window, MostDayTerms / columns);
+}
+
+// A word of three characters and more that a date can hold ("3.2025", "2025"): in the indexed text of the row
+// (its other columns, the times of its dates), or in a date column, a day of the window by its runs of days
+// (through the column's index), any other day by its shown text.
+QString dayWordCondition(const SearchIndex::Table& table, const QString& word, const ShownDays::Window& window,
+                         Engine engine, const QString& key)
+{
+    QStringList terms{key + QStringLiteral(" in (") + keysHoldingWords(table, {word}, engine) + QLatin1Char(')')};
+    const auto runs = runsFor(table, word, window);
+    const QString start = QString::number(window.start), end = QString::number(window.end);
+    for (const SearchIndex::Column& column : table.columns) {
+        if (column.kind != SearchIndex::Kind::Day)
+            continue;
+        const QString& c = column.name;
+        const QString shown =
+            LikeCondition::textContains(SearchIndex::shownText(c, SearchIndex::Kind::Day, engine), word, engine);
+        if (!runs) {
+            terms << shown;
+            continue;
+        }
+        for (const ShownDays::Run& run : *runs)
+            terms << QStringLiteral("%1>=%2 and %1<%3").arg(c).arg(run.first).arg(run.end);
+        terms << QStringLiteral("%1>=10 and %1<%2 and %3").arg(c, start, shown)
+              << QStringLiteral("%1>=%2 and %3").arg(c, end, shown);
+    }
+    return QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+bool isDayWord(const QString& word)
+{
+    return !isShort(word) && ShownDays::canHold(word);
+}
+
+// The conditions of the words through the index: the words of three characters and more that no date holds,
+// found in the index together, and each word a date can hold on its own. Shorter words are left to the caller.
+QStringList indexedConditions(const SearchIndex::Table& table, const QStringList& words,
+                              const ShownDays::Window& window, Engine engine, Use use)
+{
+    // A "+" keeps the engine from fetching the rows by their keys: it reads the list in its order instead.
+    const QString key = use == Use::IndexInOrder && engine == Engine::SQLite ? QLatin1Char('+') + table.key : table.key;
+    QStringList conditions, indexed;
+    for (const QString& word : words) {
+        if (isDayWord(word))
+            conditions << dayWordCondition(table, word, window, engine, key);
+        else if (!isShort(word))
+            indexed << word;
+    }
+    if (indexed.isEmpty())
+        return conditions;
+    const QString keys = keysHoldingWords(table, indexed, engine);
+    // The server's planner walks the list in its order and looks each row up in the index's table as soon as it
+    // expects enough rows for a page; for a few thousand rows, fetching the keys first and then their rows is
+    // several times quicker. An array of the keys makes it do that.
+    if (engine == Engine::PostgreSQL && use == Use::Index)
+        conditions.prepend(key + QStringLiteral(" = any(array(") + keys + QStringLiteral("))"));
+    else
+        conditions.prepend(key + QStringLiteral(" in (") + keys + QLatin1Char(')'));
+    return conditions;
+}
+
+// The rows the server's planner expects the statement to give.
+double expectedRows(Database& db, const QString& select)
+{
+    const QVariant plan = db.scalar(QStringLiteral("explain (format json) ") + select);
+    return QJsonDocument::fromJson(plan.toString().toUtf8())
+        .array()
+        .at(0)
+        .toObject()
+        .value(QStringLiteral("Plan"))
+        .toObject()
+        .value(QStringLiteral("Plan Rows"))
+        .toDouble();
+}
+
+// Whether the words find so many rows that reading the list in its order finds the first page sooner than
+// fetching each row and sorting them all. SQLite counts: the words the index finds together, the days of the
+// first word a date can hold column by column. The server's planner weighs the dates itself; the rows of the
+// words its index finds are what it expects.
+bool findsManyRows(Database& db, const SearchIndex::Table& table, const QStringList& words,
+                   const ShownDays::Window& window)
 {
     constexpr int Many = 10000;
-    const QStringList phrases = indexedPhrases(words);
-    if (db.engine() != Engine::SQLite || phrases.isEmpty())
-        return false;
-    const QString companion = SearchIndex::companionOf(table);
-    const QVariant found =
-        db.scalar(QStringLiteral("select count(*) from (select 1 from %1 where %1 match %2 limit %3)")
-                      .arg(companion, LikeCondition::literal(phrases.join(QStringLiteral(" AND ")), Engine::SQLite))
-                      .arg(Many));
-    return found.toInt() >= Many;
+    if (db.engine() != Engine::SQLite) {
+        QStringList indexed;
+        for (const QString& word : words) {
+            if (!isDayWord(word) && !isShort(word))
+                indexed << word;
+        }
+        return !indexed.isEmpty() && expectedRows(db, keysHoldingWords(table, indexed, db.engine())) >= Many;
+    }
+    auto rows = [&db](const QString& select) {
+        // One arg() for both: the statement may hold "%1" in its patterns.
+        return db.scalar(QStringLiteral("select count(*) from (%1 limit %2)").arg(select, QString::number(Many)))
+            .toInt();
+    };
+    QStringList indexed;
+    bool counted = false;
+    for (const QString& word : words) {
+        if (!isDayWord(word)) {
+            if (!isShort(word))
+                indexed << word;
+            continue;
+        }
+        if (counted)
+            continue;
+        counted = true;
+        const auto runs = runsFor(table, word, window);
+        if (!runs)
+            continue; // compared by text: a scan, which reads the list in its order best
+        int found = 0;
+        for (const SearchIndex::Column& column : table.columns) {
+            if (column.kind != SearchIndex::Kind::Day || runs->isEmpty() || found >= Many)
+                continue;
+            QStringList ranges;
+            for (const ShownDays::Run& run : *runs)
+                ranges << QStringLiteral("%1>=%2 and %1<%3").arg(column.name).arg(run.first).arg(run.end);
+            found +=
+                rows(QStringLiteral("select 1 from %1 where %2").arg(table.name, ranges.join(QStringLiteral(" or "))));
+        }
+        if (found < Many)
+            return false;
+    }
+    if (indexed.isEmpty())
+        return counted;
+    return rows(keysHoldingWords(table, indexed, Engine::SQLite)) >= Many;
 }
 
 } // namespace
@@ -135,7 +257,7 @@ QStringList words(const QString& text)
     return trimmed.split(QLatin1Char(' '), Qt::KeepEmptyParts);
 }
 
-QString allWords(const Source& source, const QStringList& words, Engine engine, Use use)
+QString allWords(const Source& source, const QStringList& words, Engine engine, Use use, const ShownDays::Window& days)
 {
     if (words.isEmpty())
         return {};
@@ -150,13 +272,16 @@ QString allWords(const Source& source, const QStringList& words, Engine engine, 
 
     QString sql = QStringLiteral("select * from ") + source.table + QStringLiteral(" where ");
     if (table && wanted.size() && indexed.contains(wanted)) {
-        // A "+" keeps the engine from fetching the rows by their keys: it reads the list in its order instead.
-        const QString key =
-            use == Use::IndexInOrder && engine == Engine::SQLite ? QLatin1Char('+') + table->key : table->key;
-        sql += key + QStringLiteral(" in (") + keysHoldingWords(*table, words, engine) + QLatin1Char(')');
-        // The index holds every column; a list that shows fewer checks the ones it shows.
-        if (wanted != indexed)
-            sql += QStringLiteral(" AND ") + wordGroups(source, columns, words, engine).join(QStringLiteral(" AND "));
+        QStringList conditions = indexedConditions(*table, words, days, engine, use);
+        // The index holds every column; a list that shows fewer checks the ones it shows, all words. Short words
+        // are compared with the texts of the columns.
+        QStringList shortWords;
+        for (const QString& word : words) {
+            if (isShort(word))
+                shortWords << word;
+        }
+        conditions << wordGroups(source, columns, wanted != indexed ? words : shortWords, engine);
+        sql += conditions.join(QStringLiteral(" AND "));
     } else {
         sql += wordGroups(source, columns, words, engine).join(QStringLiteral(" AND "));
     }
@@ -169,14 +294,18 @@ QString allWords(const Source& source, const QStringList& words, Database& db)
 {
     const SearchIndex::Table* table = SearchIndex::find(source.table);
     Use use = Use::Scan;
+    ShownDays::Window days;
     try {
-        if (table && !words.isEmpty() && SearchIndex::exists(db, *table))
-            use = findsManyRows(db, *table, words) ? Use::IndexInOrder : Use::Index;
+        if (table && !words.isEmpty() && SearchIndex::exists(db, *table)) {
+            days = SearchIndex::daysOf(db, *table);
+            use = findsManyRows(db, *table, words, days) ? Use::IndexInOrder : Use::Index;
+        }
     } catch (const DbError&) {
         // The way is only a choice of speed: a failed look at the index leaves the scan, which finds the same
         // rows (and reports a lost connection itself when it runs).
+        use = Use::Scan;
     }
-    return allWords(source, words, db.engine(), use);
+    return allWords(source, words, db.engine(), use, days);
 }
 
 QString keysIn(const QString& table, const QString& keyColumn, const QList<qint64>& keys)

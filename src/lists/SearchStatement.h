@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionInfo.h"
+#include "ShownDays.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +38,10 @@ enum class Use
 // or a number is looked for in its shown text ("1.3.2025", "12,5"). An empty text for an empty list of words:
 // the search then ends without change. Use::Index needs the table's index (SearchIndex) to exist; a table
 // without a description is always scanned.
-QString allWords(const Source& source, const QStringList& words, ConnectionInfo::Engine engine, Use use);
+// Through the index, a word a date can hold is looked for in the date columns by the runs of days within the
+// window that show it (any other day by its text; an empty window compares every date by its text).
+QString allWords(const Source& source, const QStringList& words, ConnectionInfo::Engine engine, Use use,
+                 const ShownDays::Window& days = {});
 // The same, through the index when the database has one for the table, the way that suits how many rows the
 // words find.
 QString allWords(const Source& source, const QStringList& words, Database& db);

@@ -2,6 +2,7 @@
 #include "SchemaUpgrade.h"
 #include "SearchIndex.h"
 #include "SearchStatement.h"
+#include "ShownDays.h"
 #include "TestDatabase.h"
 
 #include <QSqlQuery>
@@ -55,6 +56,8 @@ private slots:
     void keptRightByChanges() { reportingFailures(&TestSearchIndex::changes); }
     void upgradeAddsIndexes_data() { engines_data(); }
     void upgradeAddsIndexes() { reportingFailures(&TestSearchIndex::upgrade); }
+    void runsOfDays_data();
+    void runsOfDays();
 
 private:
     void changes();
@@ -138,6 +141,57 @@ void TestSearchIndex::upgrade()
     QCOMPARE(f.found("20.3.2023"), QStringLiteral("5"));
     f.db.exec("insert into loans(customer) values ('Nový')");
     QCOMPARE(f.found("nový"), QStringLiteral("51"));
+
+    // The texts of an earlier version held the dates; the upgrade writes them again without.
+    f.db.exec("update loans_search set body = body || ' 20.3.2023'");
+    f.db.exec("update schemaversion set version=8");
+    SchemaUpgrade::upgrade(f.db);
+    QCOMPARE(f.column("select count(*) from loans_search where body like '%.2023%'"), QStringList{"0"});
+    QCOMPARE(f.column("select count(*) from loans_search"), QStringList{"51"});
+    QCOMPARE(f.found("20.3.2023"), QStringLiteral("5"));
+}
+
+void TestSearchIndex::runsOfDays_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("runs"); // first and last day of each run, "none" for too many
+    // The window: 2025 to 2027.
+    QTest::newRow("month") << "9.2026"
+                           << "1.9.2026-30.9.2026";
+    QTest::newRow("month with a leading zero") << "03.2026"
+                                               << "1.3.2026-31.3.2026";
+    QTest::newRow("day") << "16.3.2025"
+                         << "16.3.2025-16.3.2025";
+    QTest::newRow("year") << "2026"
+                          << "1.1.2026-31.12.2026";
+    QTest::newRow("day and month of each year") << "24.12."
+                                                << "24.12.2025-24.12.2025 24.12.2026-24.12.2026 "
+                                                   "24.12.2027-24.12.2027";
+    QTest::newRow("a day of every month") << "1.1"
+                                          << "none";
+    QTest::newRow("no date holds it") << "2026."
+                                      << "";
+    QTest::newRow("digits of another script") << QString::fromUtf8("\u0663.2026") << "";
+}
+
+void TestSearchIndex::runsOfDays()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, runs);
+    const QDate zero(1899, 12, 30);
+    const ShownDays::Window window =
+        ShownDays::between(zero.daysTo(QDate(2025, 1, 1)) + 0.25, zero.daysTo(QDate(2027, 12, 31)) + 0.75);
+    QCOMPARE(window.end - window.start, 365 + 365 + 365);
+    const auto found = ShownDays::runsHolding(word, window, 12);
+    QStringList text;
+    for (const ShownDays::Run& run : found.value_or(QList<ShownDays::Run>{}))
+        text << zero.addDays(run.first).toString("d.M.yyyy") + '-' + zero.addDays(run.end - 1).toString("d.M.yyyy");
+    QCOMPARE(found ? text.join(' ') : QStringLiteral("none"), runs);
+
+    // A window reaches as far as the two centuries the runs are counted in.
+    QCOMPARE(ShownDays::between(-700000, 3e6).start, ShownDays::century().start);
+    QCOMPARE(ShownDays::between(-700000, 3e6).end, ShownDays::century().end);
+    QVERIFY(ShownDays::between(qQNaN(), 5).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

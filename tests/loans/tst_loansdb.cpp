@@ -73,13 +73,15 @@ LoansFixture& TestLoansDb::searchFixture(const QString& engine)
     loan(2, "NOVÁK Petr", "note", "100% sleva");
     loan(3, "Dvořák", "accessories", "[x] kufr, a_b kód");
     loan(4, "Svoboda", "note", "100 kusů axb x 7\u01C08");
-    loan(5, "Černá", "note", "wow! C:\\temp\\x");
+    loan(5, "Černá", "note", "wow! C:\\temp\\x, od 5.4.2023");
     loan(6, "novák Eva", "things", "vrtačka");
     f->db.exec("update loans set things='vrtačka Bosch' where id=1");
     // Dates and numbers the grid shows as "16.3.2023" (day 45001), "12,5" and "1250".
     f->db.exec("update loans set price=12.5 where id=2");
     f->db.exec("update loans set price=1250 where id=4");
     f->db.exec("update loans set returned=45010.5 where id=5");
+    // A date long after the others: 1.2.2150.
+    f->db.exec("update loans set returned=91344 where id=3");
     f->thing(1, "Vrtačka Bosch");
     f->thing(1, "Kufr");
     f->thing(2, "vrtačka Makita");
@@ -107,11 +109,12 @@ void TestLoansDb::statementText()
     QCOMPARE(SearchStatement::allWords(source, {}, ConnectionInfo::Engine::SQLite, Use::Index), QString());
     // The trigram index finds words of three characters, shorter ones are looked for in the rows' texts; a
     // quote stays inside its phrase.
-    QCOMPARE(SearchStatement::allWords(LoanSearch::source(LoanFields::names()), {"ab", "x\"y'z"},
-                                       ConnectionInfo::Engine::SQLite, Use::Index),
-             QStringLiteral("select * from loans where id in (select rowid from loans_search where loans_search "
-                            "match '\"x\"\"y''z\"' and body like '%ab%' escape '!') order by dateto DESC"));
-
+    QCOMPARE(
+        SearchStatement::allWords(LoanSearch::source({"id", "customer"}), {"ab", "x\"y'z"},
+                                  ConnectionInfo::Engine::SQLite, Use::Index),
+        QStringLiteral("select * from loans where id in (select rowid from loans_search where loans_search "
+                       "match '\"x\"\"y''z\"') AND (customer like '%ab%' escape '!') AND (customer like '%x\"y''z%' "
+                       "escape '!') order by dateto DESC"));
     QCOMPARE(SearchStatement::words("  a  b "), (QStringList{"a", "", "b"}));
     QCOMPARE(SearchStatement::words("   "), QStringList());
     QCOMPARE(LikeCondition::containsPattern("1!0%_"), QStringLiteral("%1!!0!%!_%"));
@@ -147,6 +150,11 @@ void TestLoansDb::searchLoans_data()
         {"date with leading zeros", {"16.03.2023", "1"}},
         {"month and year", {"3.2023", "6,5,4,3,2,1"}},
         {"time of a date", {"12:00:00", "5"}},
+        {"date in a text", {"5.4.2023", "5"}},
+        {"date of a far year", {"1.2.2150", "3"}},
+        {"month of a far year", {"2.2150", "3"}},
+        {"part of a date a day of every month holds", {"1.2", "3"}},
+        {"dotted word no date holds", {"2023.", ""}},
         {"stored day number is not shown", {"45001", ""}},
         {"decimal comma", {"12,5", "2"}},
         {"whole number without decimals", {"1250", "4"}},
@@ -171,15 +179,25 @@ void TestLoansDb::searchLoans()
     const auto shown = LoanSearch::source({"customer", "dateto", "price", "returned", "things", "note", "accessories"});
     QVERIFY(SearchIndex::exists(f.db, *SearchIndex::find("loans")));
     // The same rows by a scan and through the index, for every column and for the ones a list shows.
+    // Dates through the runs of days of the loans' window, or of part of it, or by their texts alone.
+    const ShownDays::Window window = SearchIndex::daysOf(f.db, *SearchIndex::find("loans"));
+    // From 16.3.2023; the date in 2150 stretches it to the end of the two centuries the runs are counted in.
+    QCOMPARE(window.start, 45001);
+    QCOMPARE(window.end, ShownDays::century().end);
     for (const auto& source : {all, shown}) {
-        for (const auto use : {SearchStatement::Use::Scan, SearchStatement::Use::Index,
-                               SearchStatement::Use::IndexInOrder}) {
-            const QString sql = SearchStatement::allWords(source, words, f.db.engine(), use);
-            QCOMPARE(idText(f.ids(sql), false), ids);
+        for (const auto use :
+             {SearchStatement::Use::Scan, SearchStatement::Use::Index, SearchStatement::Use::IndexInOrder}) {
+            for (const ShownDays::Window& days :
+                 {window, ShownDays::Window{window.start + 2, window.start + 5}, ShownDays::Window{}}) {
+                const QString sql = SearchStatement::allWords(source, words, f.db.engine(), use, days);
+                QCOMPARE(idText(f.ids(sql), false), ids);
+            }
         }
     }
     const QString sql = LoanSearch::allWordsStatement(f.db, words, LoanFields::names());
-    QVERIFY(sql.contains("loans_search"));
+    // Words of three characters and more are looked for through the index, shorter ones in the rows.
+    if (std::any_of(words.begin(), words.end(), [](const QString& word) { return word.size() >= 3; }))
+        QVERIFY(sql.contains("loans_search"));
     QCOMPARE(idText(f.ids(sql), false), ids);
     QCOMPARE(f.count("select count(*) from loans"), 6);
     // A title click on the search result keeps the search and changes only the order.
