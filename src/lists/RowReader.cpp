@@ -3,7 +3,9 @@
 #include "TextContext.h"
 
 #include <QSqlDriver>
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -249,8 +251,36 @@ enum PgType : Oid
     TimestampTz = 1184,
     Interval = 1186,
     TimeTz = 1266,
-    Numeric = 1700
+    Numeric = 1700,
+    // Texts, whose binary form is their text.
+    Name = 19,
+    Text = 25,
+    Bpchar = 1042,
+    Varchar = 1043
 };
+
+// Whether a column of the type reads the same in the binary form (integers, reals, truth values, bytes and
+// texts); a statement of such columns only is read in that form, with no numbers to parse from text.
+bool readsAsBinary(Oid type)
+{
+    switch (type) {
+    case Bool:
+    case Bytea:
+    case Int8:
+    case Int2:
+    case Int4:
+    case ObjectId:
+    case Float4:
+    case Float8:
+    case Name:
+    case Text:
+    case Bpchar:
+    case Varchar:
+        return true;
+    default:
+        return false;
+    }
+}
 
 class PgResult
 {
@@ -320,9 +350,10 @@ public:
             return false;
         bool ok = command(conn, "declare vornik_all no scroll cursor for " + m_sql.toUtf8(), error);
         const QByteArray next = "fetch forward " + QByteArray::number(blockRows) + " from vornik_all";
+        const bool binary = ok && allBinary(conn, "vornik_all");
         while (ok) {
             RowBlock rows;
-            ok = fetch(conn, next, nullptr, nullptr, &rows, error);
+            ok = fetch(conn, next, nullptr, nullptr, &rows, error, binary);
             if (!ok || rows.isEmpty() || !visit(rows))
                 break;
         }
@@ -362,6 +393,50 @@ private:
         PgResult result(PQexec(conn, sql.constData()));
         return succeeded(conn, result.get(), error);
     }
+    // Whether every column of the cursor's rows reads as binary.
+    static bool allBinary(PGconn* conn, const char* cursor)
+    {
+        PgResult described(PQdescribePortal(conn, cursor));
+        if (PQresultStatus(described.get()) != PGRES_COMMAND_OK)
+            return false;
+        for (int f = 0; f < PQnfields(described.get()); ++f) {
+            if (!readsAsBinary(PQftype(described.get(), f)))
+                return false;
+        }
+        return true;
+    }
+    // A value in the binary form: integers and reals in network order, texts and bytes as they are.
+    static void appendBinary(const char* data, int length, Oid type, RowBlock* rows)
+    {
+        switch (type) {
+        case Bool:
+            rows->addInteger(length > 0 && data[0] ? 1 : 0);
+            return;
+        case Int2:
+            rows->addInteger(length == 2 ? qFromBigEndian<qint16>(data) : 0);
+            return;
+        case Int4:
+            rows->addInteger(length == 4 ? qFromBigEndian<qint32>(data) : 0);
+            return;
+        case ObjectId:
+            rows->addInteger(length == 4 ? qFromBigEndian<quint32>(data) : 0);
+            return;
+        case Int8:
+            rows->addInteger(length == 8 ? qFromBigEndian<qint64>(data) : 0);
+            return;
+        case Float4:
+            rows->addDouble(length == 4 ? std::bit_cast<float>(qFromBigEndian<quint32>(data)) : 0.0);
+            return;
+        case Float8:
+            rows->addDouble(length == 8 ? std::bit_cast<double>(qFromBigEndian<quint64>(data)) : 0.0);
+            return;
+        case Bytea:
+            rows->addBytes(data, length);
+            return;
+        default:
+            rows->addText(data, length);
+        }
+    }
     static void appendValue(const PGresult* result, int row, int field, Oid type, RowBlock* rows)
     {
         if (PQgetisnull(result, row, field)) {
@@ -370,6 +445,10 @@ private:
         }
         const char* text = PQgetvalue(result, row, field);
         const int length = PQgetlength(result, row, field);
+        if (PQfformat(result, field) == 1) {
+            appendBinary(text, length, type, rows);
+            return;
+        }
         switch (type) {
         case Int2:
         case Int4:
@@ -403,9 +482,10 @@ private:
         }
     }
     static bool fetch(PGconn* conn, const QByteArray& sql, QStringList* fields, QSet<QString>* textFields,
-                      RowBlock* rows, QString* error)
+                      RowBlock* rows, QString* error, bool binary = false)
     {
-        PgResult result(PQexec(conn, sql.constData()));
+        PgResult result(binary ? PQexecParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1)
+                               : PQexec(conn, sql.constData()));
         if (!succeeded(conn, result.get(), error))
             return false;
         PGresult* r = result.get();

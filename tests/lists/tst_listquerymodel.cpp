@@ -128,10 +128,19 @@ void TestListQueryModel::valuesKeepTheirKind()
     QVERIFY(model.isTextField(QStringLiteral("customer")) && model.isTextField(QStringLiteral("word")));
     QVERIFY(!model.isTextField(QStringLiteral("price")) && !model.isTextField(QStringLiteral("id")));
 
+    // Reading every row gives the same values, of the same types (the server sends them in binary form then).
     QList<QVariant> prices;
-    QVERIFY(model.forEachRow([&prices](const RowBlock& rows) {
-        for (int row = 0; row < rows.rowCount(); ++row)
+    int rowsRead = 0;
+    QVERIFY(model.forEachRow([&](const RowBlock& rows) {
+        for (int row = 0; row < rows.rowCount(); ++row, ++rowsRead) {
             prices << rows.value(row, 2);
+            for (const QString& field : {"id", "customer", "price", "note", "filedata", "word"}) {
+                const QVariant read = rows.value(row, model.fieldIndex(field));
+                const QVariant shown = model.value(rowsRead, field);
+                if (read != shown || read.typeId() != shown.typeId())
+                    return false;
+            }
+        }
         return true;
     }));
     QCOMPARE(prices, (QList<QVariant>{12.5, -0.25}));
