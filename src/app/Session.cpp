@@ -5,6 +5,7 @@
 #include "DatabaseStartup.h"
 #include "FolderArchive.h"
 #include "IniFile.h"
+#include "SchemaUpgrade.h"
 #include "SelfReplace.h"
 #include "StaffList.h"
 #include "TextContext.h"
@@ -79,6 +80,11 @@ bool Session::readSettings()
         DatabaseStartup::upgrade(m_dm, true);
     m_settingsRead = true;
     return true;
+}
+
+bool Session::upgradePending()
+{
+    return m_dm.db().isOpen() && SchemaUpgrade::version(m_dm.db()) < SchemaUpgrade::latestVersion();
 }
 
 bool Session::acceptTerms()

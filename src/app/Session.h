@@ -25,6 +25,9 @@ public:
     // After the connection: folders from the database, schema upgrade, vornik.ini, the terms of use (false
     // when the user declines), identity repair. Throws DbError for the window to report.
     bool readSettings();
+    // Whether readSettings() will bring the database to this version's schema first (which can take minutes on a
+    // large database).
+    bool upgradePending();
     // The staff list ("pracovnici" in the settings folder); an empty text when the file does not exist yet.
     QString readStaff();
 

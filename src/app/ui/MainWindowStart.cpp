@@ -47,8 +47,13 @@ bool MainWindow::start(SplashScreen* splash)
 
     // From here on a failure is reported and the rest of the creation step is skipped; the window still opens.
     try {
+        if (splash && m_session.upgradePending())
+            splash->setMessage(tr("Databáze se upravuje pro tuto verzi programu. U velké databáze to může trvat "
+                                  "několik minut."));
         if (!m_session.readSettings())
             return false;
+        if (splash)
+            splash->setMessage({});
         progress(splash, 30);
         m_settings->load(m_session.settings(), m_session.extra());
         const bool ownNumbering = m_session.ownNumbering();

@@ -36,6 +36,14 @@ void SplashScreen::setProgress(int percent)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void SplashScreen::setMessage(const QString& text)
+{
+    m_message = text;
+    setAccessibleDescription(text);
+    update();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void SplashScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -56,4 +64,9 @@ void SplashScreen::paintEvent(QPaintEvent*)
     sub.setPointSize(11);
     p.setFont(sub);
     p.drawText(rect().adjusted(0, 60, 0, 0), Qt::AlignCenter, tx("evidence zápůjček"));
+    if (!m_message.isEmpty()) {
+        sub.setPointSize(9);
+        p.setFont(sub);
+        p.drawText(rect().adjusted(16, 130, -16, -14), Qt::AlignCenter | Qt::TextWordWrap, m_message);
+    }
 }
