@@ -1,4 +1,4 @@
-// Measures the devices list on generated data: 100,000 devices in a temporary program folder (SQLite, and
+// Measures the devices list on generated data: 100,000 devices (--rows N) in a temporary program folder (SQLite, and
 // PostgreSQL when VORNIK_TEST_PG names a server). Prints one figure per line: name, value, unit. For the sort
 // and the search it also times the engine's own work -- the same statement run to its first 256 rows on the
 // program's connection -- and prints the ratio of the list's time to it.
@@ -20,7 +20,7 @@ using namespace Bench;
 
 namespace {
 
-constexpr int DeviceCount = 100000;
+int DeviceCount = 100000;
 constexpr int FirstRows = 256;
 
 // Devices with Czech names, types, owners and places; most active with a next service within two years.
@@ -34,7 +34,6 @@ void generate(Database& db)
     QRandomGenerator random(42);
     const double today = DayNumber::fromDateTime(QDateTime::currentDateTime());
     constexpr int batch = 500;
-    static_assert(DeviceCount % batch == 0);
     Transaction transaction(db);
     QSqlQuery devices(db.connection());
     devices.prepare(QStringLiteral("insert into devices(devicenumber,active,devicename,devicetype,invnumber,"
@@ -55,7 +54,7 @@ void generate(Database& db)
                    << (random.bounded(20) == 0 ? today - random.bounded(300.0) : DayNumber::Empty) << 365
                    << QStringLiteral("vytvořil: 1.1.2024 10:00:00 admin") << double(random.bounded(50000));
         }
-        insertRows(devices, values);
+        insertRows(devices, values); // --rows is a whole number of batches
     }
     db.reseed(QStringLiteral("devices"), QStringLiteral("devicenumber"));
     transaction.commit();
@@ -95,7 +94,8 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
     QElapsedTimer timer;
     timer.start();
     generate(db);
-    figure(engine, QStringLiteral("generate_100000_devices"), ms(timer) / 1000.0, "s");
+    figure(engine, QStringLiteral("generate_devices"), ms(timer) / 1000.0, "s");
+    figure(engine, QStringLiteral("devices"), DeviceCount, "rows");
     {
         DevicesModel model(db);
         QTableView view;
@@ -115,6 +115,12 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         const QStringList words = SearchStatement::words(QStringLiteral("bosch dílna"));
         compare(engine, QStringLiteral("search_two_words"), model, view,
                 SearchStatement::allWords(DeviceSearch::source(model.resultFields()), words, db), engineOwn);
+        // A month as the grid shows it, "3.2026": the seven date columns through their indexes.
+        const QDate month = QDate::currentDate().addDays(-100);
+        compare(engine, QStringLiteral("search_date"), model, view,
+                SearchStatement::allWords(DeviceSearch::source(model.resultFields()),
+                                          {QStringLiteral("%1.%2").arg(month.month()).arg(month.year())}, db),
+                engineOwn);
         figure(engine, QStringLiteral("rss_after_search"), rssMegabytes(), "MB");
     }
     db.use(QString());
@@ -125,5 +131,9 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArrayView(argv[i]) == "--rows")
+            DeviceCount = qMax(500, QByteArray(argv[i + 1]).toInt() / 500 * 500);
+    }
     return runOnEngines(argc, argv, run);
 }
