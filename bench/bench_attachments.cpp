@@ -78,7 +78,8 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
     const AttachmentKind& kind = AttachmentKind::loans();
 
     resetPeak();
-    QList<double> copies, syncedCopies, stores, opens, storeRatios, openRatios, compares, engines;
+    QList<double> copies, syncedCopies, stores, checkpoints, opens, storeRatios, fullRatios, openRatios, compares,
+        engines;
     bool same = true;
     for (int round = 0; round < 3; ++round) {
         syncedCopies << copyTime(file, folder + QStringLiteral("copy.bin"), true);
@@ -88,6 +89,12 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         timer.start();
         const qint64 id = AttachmentStore::add(db, kind, 1, file);
         const double stored = ms(timer);
+        // What the engine still does with the stored bytes after the store returned, off the interface thread (the
+        // embedded engine copies its log into the database file); waited for here, so that the open below runs on
+        // its own.
+        timer.restart();
+        db.dialect().finishBackgroundWork();
+        checkpoints << ms(timer);
 
         settle();
         timer.restart();
@@ -106,6 +113,7 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
         stores << stored;
         opens << opened;
         storeRatios << stored / copy;
+        fullRatios << (stored + checkpoints.last()) / copy;
         openRatios << opened / copy;
     }
     if (!same)
@@ -113,6 +121,8 @@ void run(const QString& engine, const ConnectionInfo& server, const QString& fol
     figure(engine, QStringLiteral("copy"), median(copies), "ms");
     figure(engine, QStringLiteral("store"), median(stores), "ms");
     ratio(engine, QStringLiteral("store_to_copy"), median(storeRatios), 1);
+    figure(engine, QStringLiteral("checkpoint_after_store"), median(checkpoints), "ms");
+    ratio(engine, QStringLiteral("store_with_checkpoint_to_copy"), median(fullRatios), 1);
     figure(engine, QStringLiteral("copy_synced"), median(syncedCopies), "ms");
     ratio(engine, QStringLiteral("store_to_synced_copy"), median(stores), median(syncedCopies));
     figure(engine, QStringLiteral("open"), median(opens), "ms");

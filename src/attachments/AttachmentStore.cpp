@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <cstring>
 #include <libpq-fe.h>
+#include <memory>
 #include <sqlite3.h>
 
 VORNIK_TEXT_CONTEXT("AttachmentStore")
@@ -46,15 +47,38 @@ PGconn* postgresOf(Database& db)
     return conn;
 }
 
-// Opens a file to be stored and checks that the database can take it.
-void openSource(QFile& file)
+// The largest file the database takes. The embedded engine's limit holds for a whole row: the file's bytes and the
+// other values beside them.
+qint64 largestFile(Database& db)
+{
+    if (isPostgres(db))
+        return MaxFileSize;
+    constexpr qint64 RowRoom = 64 * 1024;
+    return qMin(MaxFileSize, qint64(sqlite3_limit(sqliteOf(db), SQLITE_LIMIT_LENGTH, -1)) - RowRoom);
+}
+
+// Opens a file to be stored and checks that the database can take it; its size.
+qint64 openSource(Database& db, QFile& file)
 {
     if (!file.open(QIODevice::ReadOnly))
         failWith(tx("Soubor %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
-    if (file.size() > MaxFileSize)
+    const qint64 size = file.size();
+    const qint64 largest = largestFile(db);
+    if (size > largest)
         failWith(tx("Soubor %1 je příliš velký: databáze přijme přílohu nejvýš %2 MB.")
                      .arg(QDir::toNativeSeparators(file.fileName()))
-                     .arg(MaxFileSize / 1000 / 1000));
+                     .arg(largest / 1000 / 1000));
+    return size;
+}
+
+// On SQLite, the pages of a file up to a few hundred megabytes stay in memory until the commit, which then
+// writes each of them once; a larger file is written as the cache fills, so that memory stays bounded.
+std::unique_ptr<BlobTransfer::SqliteKeptPages> keptPages(Database& db, qint64 size)
+{
+    constexpr qint64 KeptInMemory = 256 * 1000 * 1000;
+    if (isPostgres(db) || size > KeptInMemory)
+        return nullptr;
+    return std::make_unique<BlobTransfer::SqliteKeptPages>(sqliteOf(db));
 }
 
 void releaseSpace(Database& db, const AttachmentKind& kind)
@@ -111,8 +135,9 @@ bool hasAny(Database& db, const AttachmentKind& kind, qint64 parent)
 qint64 add(Database& db, const AttachmentKind& kind, qint64 parent, const QString& path)
 {
     QFile file(path);
-    openSource(file);
+    const qint64 size = openSource(db, file);
     const QString name = QFileInfo(path).fileName();
+    const auto kept = keptPages(db, size);
     Transaction transaction(db);
     qint64 id;
     if (isPostgres(db)) {
@@ -125,15 +150,13 @@ qint64 add(Database& db, const AttachmentKind& kind, qint64 parent, const QStrin
             QStringLiteral("copy %1(id,%2,filename,filedata) from stdin (format binary)")
                 .arg(kind.table, kind.parentColumn)
                 .toUtf8(),
-            {BlobTransfer::binaryInteger(qint32(id)), BlobTransfer::binaryInteger(qint32(parent)), name.toUtf8()},
-            file);
+            {BlobTransfer::binaryInteger(qint32(id)), BlobTransfer::binaryInteger(qint32(parent)), name.toUtf8()}, file,
+            size);
     } else {
         id = db.insert(
             QStringLiteral("insert into %1(%2,filename,filedata) values(:pparent,:pfilename,zeroblob(:psize))")
                 .arg(kind.table, kind.parentColumn),
-            {{QStringLiteral("pparent"), parent},
-             {QStringLiteral("pfilename"), name},
-             {QStringLiteral("psize"), file.size()}},
+            {{QStringLiteral("pparent"), parent}, {QStringLiteral("pfilename"), name}, {QStringLiteral("psize"), size}},
             QStringLiteral("id"));
         BlobTransfer::writeSqlite(sqliteOf(db), kind.table.toUtf8(), "filedata", id, file);
     }
@@ -144,18 +167,19 @@ qint64 add(Database& db, const AttachmentKind& kind, qint64 parent, const QStrin
 void replace(Database& db, const AttachmentKind& kind, qint64 id, const QString& path)
 {
     QFile file(path);
-    openSource(file);
+    const qint64 size = openSource(db, file);
+    const auto kept = keptPages(db, size);
     Transaction transaction(db);
     if (isPostgres(db)) {
         // The new bytes come in by a COPY into a table of this transaction alone, and move over from there.
         db.exec(QStringLiteral("create temporary table vornik_upload(filedata bytea) on commit drop"));
-        BlobTransfer::copyIn(postgresOf(db), "copy vornik_upload(filedata) from stdin (format binary)", {}, file);
+        BlobTransfer::copyIn(postgresOf(db), "copy vornik_upload(filedata) from stdin (format binary)", {}, file, size);
         db.exec(
             QStringLiteral("update %1 set filedata=(select filedata from vornik_upload) where id=:pid").arg(kind.table),
             {{QStringLiteral("pid"), id}});
     } else {
         db.exec(QStringLiteral("update %1 set filedata=zeroblob(:psize) where id=:pid").arg(kind.table),
-                {{QStringLiteral("psize"), file.size()}, {QStringLiteral("pid"), id}});
+                {{QStringLiteral("psize"), size}, {QStringLiteral("pid"), id}});
         BlobTransfer::writeSqlite(sqliteOf(db), kind.table.toUtf8(), "filedata", id, file);
     }
     transaction.commit();

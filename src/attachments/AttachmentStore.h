@@ -22,7 +22,7 @@ struct Attachment
     QString fileName;
 };
 
-// The largest file the engines take in one value.
+// The largest file the engines take in one value (the embedded one a little less: its limit holds for the row).
 constexpr qint64 MaxFileSize = 1000 * 1000 * 1000;
 
 QList<Attachment> list(Database& db, const AttachmentKind& kind, qint64 parent);

@@ -25,6 +25,27 @@ QString unreadable(const QFile& file)
     return tx("Soubor %1 nelze přečíst: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
 }
 
+// Reads the file's next bytes into the buffer, as many as fit and are still due of the size taken when storing
+// began. A file that ends early or goes on past that size changed meanwhile: it is refused rather than stored
+// cut short, padded or run over.
+qint64 nextChunk(QFile& file, QByteArray& buffer, qint64 done, qint64 size)
+{
+    const qint64 due = qMin<qint64>(buffer.size(), size - done);
+    qint64 n = 0;
+    while (n < due) {
+        const qint64 got = file.read(buffer.data() + n, due - n);
+        if (got < 0)
+            failWith(unreadable(file));
+        if (got == 0)
+            break;
+        n += got;
+    }
+    char more;
+    if (n < due || (done + n == size && file.read(&more, 1) != 0))
+        failWith(tx("Soubor %1 se během ukládání změnil.").arg(QDir::toNativeSeparators(file.fileName())));
+    return n;
+}
+
 // Closes the blob handle however the block is left.
 struct BlobHandle
 {
@@ -104,16 +125,15 @@ void endCopy(pg_conn* conn, const char* abortReason)
 void writeSqlite(sqlite3* handle, const QByteArray& table, const QByteArray& column, qint64 row, QFile& file)
 {
     BlobHandle blob{openBlob(handle, table, column, row, true)};
-    QByteArray buffer(Chunk, Qt::Uninitialized);
+    const qint64 size = sqlite3_blob_bytes(blob.blob);
+    QByteArray buffer(qMin(Chunk, size), Qt::Uninitialized);
     qint64 offset = 0;
-    while (!file.atEnd()) {
-        const qint64 n = file.read(buffer.data(), Chunk);
-        if (n < 0)
-            failWith(unreadable(file));
+    do {
+        const qint64 n = nextChunk(file, buffer, offset, size);
         if (n > 0 && sqlite3_blob_write(blob.blob, buffer.constData(), int(n), int(offset)) != SQLITE_OK)
             failWith(QString::fromUtf8(sqlite3_errmsg(handle)));
         offset += n;
-    }
+    } while (offset < size);
     const int rc = sqlite3_blob_close(blob.blob);
     blob.blob = nullptr;
     if (rc != SQLITE_OK)
@@ -134,6 +154,22 @@ void readSqlite(sqlite3* handle, const QByteArray& table, const QByteArray& colu
     }
 }
 
+SqliteKeptPages::SqliteKeptPages(sqlite3* handle) : m_handle(handle), m_spilled(true)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_handle, "pragma cache_spill", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        m_spilled = sqlite3_column_int(statement, 0) != 0;
+    sqlite3_finalize(statement);
+    sqlite3_exec(m_handle, "pragma cache_spill=off", nullptr, nullptr, nullptr);
+}
+
+SqliteKeptPages::~SqliteKeptPages()
+{
+    if (m_spilled)
+        sqlite3_exec(m_handle, "pragma cache_spill=on", nullptr, nullptr, nullptr);
+}
+
 QByteArray binaryInteger(qint32 value)
 {
     QByteArray bytes(4, Qt::Uninitialized);
@@ -141,7 +177,8 @@ QByteArray binaryInteger(qint32 value)
     return bytes;
 }
 
-void copyIn(pg_conn* conn, const QByteArray& copyStatement, const QList<QByteArray>& leadingFields, QFile& file)
+void copyIn(pg_conn* conn, const QByteArray& copyStatement, const QList<QByteArray>& leadingFields, QFile& file,
+            qint64 size)
 {
     {
         Result started(PQexec(conn, copyStatement.constData()));
@@ -158,20 +195,16 @@ void copyIn(pg_conn* conn, const QByteArray& copyStatement, const QList<QByteArr
         head.append(count, 2);
         for (const QByteArray& field : leadingFields)
             head += binaryInteger(qint32(field.size())) + field;
-        head += binaryInteger(qint32(file.size()));
+        // The length goes first; the bytes that follow must be exactly that many.
+        head += binaryInteger(qint32(size));
         put(conn, head.constData(), head.size());
-        QByteArray buffer(Chunk, Qt::Uninitialized);
+        QByteArray buffer(qMin(Chunk, size), Qt::Uninitialized);
         qint64 sent = 0;
-        while (!file.atEnd()) {
-            const qint64 n = file.read(buffer.data(), Chunk);
-            if (n < 0)
-                failWith(unreadable(file));
+        do {
+            const qint64 n = nextChunk(file, buffer, sent, size);
             put(conn, buffer.constData(), n);
             sent += n;
-        }
-        // A file that changed its size while it was read would not match the length sent first.
-        if (sent != file.size())
-            failWith(unreadable(file));
+        } while (sent < size);
         char end[2];
         qToBigEndian<qint16>(-1, end);
         put(conn, end, 2);
@@ -209,15 +242,39 @@ void readPostgres(pg_conn* conn, const QByteArray& table, const QByteArray& colu
             sink(PQgetvalue(r.result, 0, 0), PQgetlength(r.result, 0, 0));
         return;
     }
-    const QByteArray slice = "select substring(" + column + " from $2::integer for $3::integer)" + where;
-    for (qint64 offset = 0; offset < total; offset += Chunk) {
-        Result r(query(conn, slice, {id, QByteArray::number(offset + 1), QByteArray::number(Chunk)}));
-        check(conn, r);
-        if (PQntuples(r.result) != 1 || PQgetisnull(r.result, 0, 0) ||
-            PQgetlength(r.result, 0, 0) != qMin(Chunk, total - offset))
-            failWith(tx("Příloha se během čtení změnila."));
-        sink(PQgetvalue(r.result, 0, 0), PQgetlength(r.result, 0, 0));
+    // Every slice in one statement, a row each, taken as the server sends them: no round trip per slice, and a
+    // slice or two in memory at a time. The row's number keeps the order checked.
+    const QByteArray slices = "select s, substring(t." + column + " from s*$2::integer+1 for $2::integer) from " +
+                              "generate_series(0, $3::integer-1) s, " + table + " t where t." + key + "=$1::integer";
+    const QByteArray params[] = {id, QByteArray::number(Chunk), QByteArray::number((total + Chunk - 1) / Chunk)};
+    const char* values[] = {params[0].constData(), params[1].constData(), params[2].constData()};
+    if (PQsendQueryParams(conn, slices.constData(), 3, nullptr, values, nullptr, nullptr, 1) != 1)
+        failWith(errorOf(conn));
+    PQsetSingleRowMode(conn);
+    qint64 offset = 0;
+    try {
+        while (PGresult* result = PQgetResult(conn)) {
+            Result r(result);
+            if (PQresultStatus(result) == PGRES_TUPLES_OK)
+                continue;
+            if (PQresultStatus(result) != PGRES_SINGLE_TUPLE)
+                failWith(errorOf(conn, result));
+            const qint64 length = PQgetlength(result, 0, 1);
+            if (PQgetisnull(result, 0, 1) || PQgetlength(result, 0, 0) != 4 ||
+                qFromBigEndian<qint32>(PQgetvalue(result, 0, 0)) != offset / Chunk ||
+                length != qMin(Chunk, total - offset))
+                failWith(tx("Příloha se během čtení změnila."));
+            sink(PQgetvalue(result, 0, 1), length);
+            offset += length;
+        }
+    } catch (...) {
+        // The rest of the answer is read and dropped: the connection takes no other statement before.
+        while (PGresult* result = PQgetResult(conn))
+            PQclear(result);
+        throw;
     }
+    if (offset != total)
+        failWith(tx("Příloha se během čtení změnila."));
 }
 
 } // namespace BlobTransfer

@@ -74,6 +74,7 @@ bool Database::connectionLost()
     QSqlQuery probe(db);
     if (probe.exec(QStringLiteral("select 1")))
         return false;
+    m_dialect->releaseConnection(*this);
     db.close();
     return true;
 }
@@ -82,6 +83,8 @@ void Database::close()
 {
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = connection();
+        if (m_dialect)
+            m_dialect->releaseConnection(*this);
         db.close();
     }
     m_current.clear();
@@ -114,6 +117,7 @@ void Database::reopen(const QString& database)
                           .arg(database));
     }
     QSqlDatabase db = connection();
+    m_dialect->releaseConnection(*this);
     db.close();
     m_current.clear();
     m_dialect->configure(db, m_info, target);

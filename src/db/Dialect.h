@@ -27,6 +27,11 @@ public:
     virtual void configure(QSqlDatabase& db, const ConnectionInfo& info, const QString& database) const = 0;
     // Runs once after each (re)opening of the connection.
     virtual void prepareConnection(Database& db) const = 0;
+    // Runs before the connection closes (and before it opens again).
+    virtual void releaseConnection(Database&) const {}
+    // Waits for what the engine does after commits off the interface thread (the embedded engine copies its log
+    // into the database file).
+    virtual void finishBackgroundWork() const {}
     // Readies any session on a database of ours (the program's connection and a list's own session) the same
     // way: functions, collation and session settings. Throws DbError when a part of it cannot be set up.
     virtual void prepareSession(const QSqlDatabase& session) const = 0;

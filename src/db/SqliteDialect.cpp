@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "DayNumber.h"
+#include "WalCheckpointer.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -215,9 +216,31 @@ void SqliteDialect::registerFunctions(sqlite3* handle)
     check(rc, "vornik_cs");
 }
 
+SqliteDialect::SqliteDialect() = default;
+
+SqliteDialect::~SqliteDialect() = default;
+
 void SqliteDialect::prepareConnection(Database& db) const
 {
-    prepareSession(db.connection());
+    releaseConnection(db);
+    const QSqlDatabase session = db.connection();
+    prepareSession(session);
+    if (session.databaseName() != QLatin1String(":memory:"))
+        m_checkpointer = std::make_unique<WalCheckpointer>(nativeHandle(session), session.databaseName());
+}
+
+void SqliteDialect::finishBackgroundWork() const
+{
+    if (m_checkpointer)
+        m_checkpointer->waitUntilIdle();
+}
+
+void SqliteDialect::releaseConnection(Database& db) const
+{
+    if (!m_checkpointer)
+        return;
+    m_checkpointer->detach(nativeHandle(db.connection()));
+    m_checkpointer.reset();
 }
 
 void SqliteDialect::prepareSession(const QSqlDatabase& session) const

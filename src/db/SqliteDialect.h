@@ -2,16 +2,24 @@
 
 #include "Dialect.h"
 
+#include <memory>
+
+class WalCheckpointer;
+
 // The embedded engine: a "server" is a folder, each database a file name + ".sqlite" in it, and the
 // server's own database an in-memory one.
 class SqliteDialect : public Dialect
 {
 public:
+    SqliteDialect();
+    ~SqliteDialect() override;
     ConnectionInfo::Engine engine() const override { return ConnectionInfo::Engine::SQLite; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QString maintenanceDatabase() const override { return QStringLiteral("master"); }
     void configure(QSqlDatabase& db, const ConnectionInfo& info, const QString& database) const override;
     void prepareConnection(Database& db) const override;
+    void releaseConnection(Database& db) const override;
+    void finishBackgroundWork() const override;
     void prepareSession(const QSqlDatabase& session) const override;
     QString textOrder(const QString& field, const QString& direction) const override
     {
@@ -40,4 +48,8 @@ public:
     // collation; throws DbError when SQLite refuses one of them.
     static void registerFunctions(const QSqlDatabase& db);
     static void registerFunctions(struct sqlite3* handle);
+
+private:
+    // The program's connection's checkpoints, off the interface thread; none on the in-memory database.
+    mutable std::unique_ptr<WalCheckpointer> m_checkpointer;
 };

@@ -2,12 +2,14 @@
 #include "AttachmentKind.h"
 #include "AttachmentStore.h"
 #include "Lexicon.h"
+#include "SqliteDialect.h"
 #include "TemporaryCopy.h"
 #include "TestDatabase.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -55,8 +57,12 @@ private slots:
     void comparesWithStoredBytes();
     void filtersFindParents_data() { TestDatabase::addEngineRows(); }
     void filtersFindParents();
-    void tooLargeFileRefused_data() { TestDatabase::addEngineRows(); }
+    void tooLargeFileRefused_data();
     void tooLargeFileRefused();
+    void changingFileRefused_data() { TestDatabase::addEngineRows(); }
+    void changingFileRefused();
+    void largeStoreReachesDatabaseFile_data();
+    void largeStoreReachesDatabaseFile();
     void safeNames_data();
     void safeNames();
     void copiesStayPrivate();
@@ -182,14 +188,25 @@ void TestAttachmentStore::filtersFindParents()
     QCOMPARE(AttachmentStore::parentsHolding(f.db, loans, QStringLiteral("' or 1=1 --")), QList<qint64>());
 }
 
+void TestAttachmentStore::tooLargeFileRefused_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<qint64>("size");
+    for (const QString& engine : TestEnv::engines())
+        QTest::addRow("%s over the limit", qPrintable(engine)) << engine << AttachmentStore::MaxFileSize + 1;
+    // The embedded engine's limit holds for the whole row, the name and keys beside the file's bytes.
+    QTest::addRow("sqlite at the limit") << QStringLiteral("sqlite") << AttachmentStore::MaxFileSize;
+}
+
 // A file the engines cannot take is refused with a message, before anything is stored.
 void TestAttachmentStore::tooLargeFileRefused()
 {
     QFETCH(QString, engine);
+    QFETCH(qint64, size);
     Fixture f(engine);
     const QString path = f.folder.file(QStringLiteral("velký.iso"));
     QFile big(path);
-    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(AttachmentStore::MaxFileSize + 1)); // sparse
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(size)); // sparse
     big.close();
     try {
         AttachmentStore::add(f.db, AttachmentKind::devices(), 1, path);
@@ -198,6 +215,89 @@ void TestAttachmentStore::tooLargeFileRefused()
         QVERIFY2(e.message().contains(QStringLiteral("příliš velký")), qPrintable(e.message()));
     }
     QCOMPARE(f.column(QStringLiteral("select count(*) from devicesattachments")), QStringList{QStringLiteral("0")});
+}
+
+// A file that holds other than the bytes its size promised (it changed while it was stored) is refused; nothing of
+// it is stored, and the connection goes on working.
+void TestAttachmentStore::changingFileRefused()
+{
+    QFETCH(QString, engine);
+    Fixture f(engine);
+    const QString path = QStringLiteral("/proc/self/status"); // its size is nought, its reading gives lines
+    if (!QFileInfo::exists(path))
+        QSKIP("no /proc here");
+    try {
+        AttachmentStore::add(f.db, AttachmentKind::devices(), 1, path);
+        QFAIL("a file that changed was stored");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("během ukládání změnil")), qPrintable(e.message()));
+    }
+    QCOMPARE(f.column(QStringLiteral("select count(*) from devicesattachments")), QStringList{QStringLiteral("0")});
+    const qint64 id = AttachmentStore::add(f.db, AttachmentKind::devices(), 1, f.file(QStringLiteral("a.txt"), "a"));
+    QCOMPARE(f.stored(AttachmentKind::devices(), id), QByteArray("a"));
+}
+
+void TestAttachmentStore::largeStoreReachesDatabaseFile_data()
+{
+    QTest::addColumn<bool>("readerMeanwhile");
+    QTest::addColumn<bool>("closeAtOnce");
+    QTest::addRow("log copied") << false << false;
+    QTest::addRow("a reader of the state before") << true << false;
+    QTest::addRow("closed at once") << false << true;
+}
+
+// The embedded engine copies its log into the database file off the interface thread after a large store: the
+// stored file is readable at once, ends up in the database file itself with the log cut back (also when another
+// connection still read the state before the store at first), and is there as well when the program closes at
+// once.
+void TestAttachmentStore::largeStoreReachesDatabaseFile()
+{
+    QFETCH(bool, readerMeanwhile);
+    QFETCH(bool, closeAtOnce);
+    Fixture f(QStringLiteral("sqlite"));
+    const QString file = SqliteDialect::fileOf(f.info(), f.name);
+    QByteArray bytes(20 << 20, Qt::Uninitialized); // a log larger than one that is kept
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 13 + i / 4099);
+    const AttachmentKind& loans = AttachmentKind::loans();
+    qint64 id;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        reader.setDatabaseName(file);
+        QVERIFY(reader.open());
+        QSqlQuery read(reader);
+        if (readerMeanwhile)
+            QVERIFY(read.exec(QStringLiteral("begin")) &&
+                    read.exec(QStringLiteral("select count(*) from loanattachments")) && read.next());
+        id = AttachmentStore::add(f.db, loans, 1, f.file(QStringLiteral("velký.bin"), bytes));
+        if (readerMeanwhile) {
+            QCOMPARE(read.value(0).toInt(), 0);
+            read.finish();
+            QVERIFY(read.exec(QStringLiteral("commit")));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    QCOMPARE(f.stored(loans, id), bytes);
+
+    if (closeAtOnce) {
+        f.db.close();
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+    } else {
+        f.db.dialect().finishBackgroundWork();
+        QCOMPARE(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+    }
+    // The database file alone, without any log beside it.
+    const QString alone = f.folder.file(QStringLiteral("alone.sqlite"));
+    QVERIFY(QFile::copy(file, alone));
+    {
+        QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alone"));
+        copy.setDatabaseName(alone);
+        QVERIFY(copy.open());
+        QSqlQuery query(copy);
+        QVERIFY(query.exec(QStringLiteral("select filedata from loanattachments where id=%1").arg(id)) && query.next());
+        QVERIFY(query.value(0).toByteArray() == bytes);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("alone"));
 }
 
 void TestAttachmentStore::safeNames_data()
