@@ -140,7 +140,8 @@ void quickerSearchFunctions(Database& db)
 }
 
 // A search finds a date through the date columns' own indexes and the rest through the index of the rows' texts,
-// which no longer holds the dates (only their times of day): the texts are written again in that form. Every
+// which no longer holds the dates (only their times of day): the index of earlier versions makes way for one of
+// that form, under a new name, so that a program of an earlier version scans rather than miss the dates. Every
 // date column has an index for it.
 void findDatesByTheirColumns(Database& db)
 {
@@ -149,10 +150,8 @@ void findDatesByTheirColumns(Database& db)
     SearchIndex::createFunctions(db);
     for (const char* table : {"loans", "devices", "contacts"}) {
         const SearchIndex::Table* description = SearchIndex::find(QString::fromLatin1(table));
-        if (!SearchIndex::exists(db, *description))
-            continue;
-        SearchIndex::drop(db, *description);
-        if (!SearchIndex::hasColumns(db, *description))
+        if (!SearchIndex::dropEarlierForm(db, *description) || SearchIndex::exists(db, *description) ||
+            !SearchIndex::hasColumns(db, *description))
             continue; // a table made by hand without all the columns is searched by a scan
         if (!SearchIndex::create(db, *description))
             return; // the server no longer gives one; searches scan

@@ -51,20 +51,22 @@ bool isPostgres(ConnectionInfo::Engine engine)
     return engine == ConnectionInfo::Engine::PostgreSQL;
 }
 
-// A day number's time of day on SQLite ("9:05:00"), '' for a whole day or no date.
+// A day number's time of day on SQLite ("9:05:00"), '' for a whole day or no date; as the server writes it: the
+// seconds of the fraction, rounded.
 QString sqliteTimeText(const QString& c)
 {
-    const QString jd = c + QStringLiteral("+2415018.5");
-    return QStringLiteral("case when %1>=10 and %1<>cast(%1 as integer) then cast(strftime('%H',%2) as integer)||"
-                          "strftime(':%M:%S',%2) else '' end")
-        .arg(c, jd);
+    const QString seconds = QStringLiteral("cast(round((%1-cast(%1 as integer))*86400) as integer)").arg(c);
+    return QStringLiteral("case when %1>=10 and %1<2958466 and %1<>cast(%1 as integer) then (%2/3600)||':'||"
+                          "substr('0'||(%2 % 3600 / 60),-2)||':'||substr('0'||(%2 % 60),-2) else '' end")
+        .arg(c, seconds);
 }
 
 // A day number's date on SQLite: day and month with and without leading zeros, then the time when there is one.
+// The date is that of the whole day, however near midnight the time.
 QString sqliteDayText(const QString& c)
 {
-    const QString jd = c + QStringLiteral("+2415018.5");
-    return QStringLiteral("coalesce(case when %1>=10 then cast(strftime('%d',%2) as integer)||'.'||"
+    const QString jd = QStringLiteral("cast(%1 as integer)+2415018.5").arg(c);
+    return QStringLiteral("coalesce(case when %1>=10 and %1<2958466 then cast(strftime('%d',%2) as integer)||'.'||"
                           "cast(strftime('%m',%2) as integer)||'.'||strftime('%Y %d.%m.%Y',%2)||"
                           "case when %1<>cast(%1 as integer) then ' '||%3 else '' end end,'')")
         .arg(c, jd, sqliteTimeText(c));
@@ -119,7 +121,7 @@ Kind kindOf(const QString& table, const QString& column)
 
 QString companionOf(const Table& table)
 {
-    return table.name + QStringLiteral("_search");
+    return table.name + QStringLiteral("_texts");
 }
 
 QString shownText(const QString& column, Kind kind, ConnectionInfo::Engine engine, const QString& prefix)
@@ -245,9 +247,13 @@ bool create(Database& db, const Table& table)
     return true;
 }
 
-void drop(Database& db, const Table& table)
+bool dropEarlierForm(Database& db, const Table& table)
 {
-    const QString companion = companionOf(table);
+    // The companion of earlier versions held the dates' texts too; a program of such a version that finds it
+    // gone searches by a scan, which finds what it should.
+    const QString companion = table.name + QStringLiteral("_search");
+    if (!db.tableExists(companion))
+        return false;
     if (isPostgres(db.engine())) {
         db.exec(QStringLiteral("drop trigger if exists %1_sync on %2").arg(companion, table.name));
         db.exec(QStringLiteral("drop function if exists %1_sync()").arg(companion));
@@ -255,7 +261,8 @@ void drop(Database& db, const Table& table)
         for (const char* change : {"insert", "update", "delete"})
             db.exec(QStringLiteral("drop trigger if exists %1_%2").arg(companion, QLatin1String(change)));
     }
-    db.exec(QStringLiteral("drop table if exists %1").arg(companion));
+    db.exec(QStringLiteral("drop table %1").arg(companion));
+    return true;
 }
 
 ShownDays::Window daysOf(Database& db, const Table& table)

@@ -9,7 +9,7 @@
 class Database;
 
 // The text of a list's rows as the user sees them, kept by the engine in a trigram index so a search in all
-// columns reads only the rows that hold its words. Each indexed table has a companion "<table>_search" with
+// columns reads only the rows that hold its words. Each indexed table has a companion "<table>_texts" with
 // one text per row: every column's shown text (a number as "12,5"), of a date only its time of day ("9:05:00"),
 // one space between two columns. The dates are looked for through their columns' own indexes (ShownDays): the
 // index would find a year's trigrams in every row. The engine keeps the text right through triggers on the
@@ -58,8 +58,9 @@ void createFunctions(Database& db);
 // Creates the companion table, fills it and adds the triggers that keep it right. Runs inside the caller's
 // transaction; on PostgreSQL a server without pg_trgm leaves no trace and false is returned.
 bool create(Database& db, const Table& table);
-// Removes the companion table and its triggers.
-void drop(Database& db, const Table& table);
+// Removes the companion of earlier versions ("<table>_search", which held the dates' texts too) and its
+// triggers; false when there was none.
+bool dropEarlierForm(Database& db, const Table& table);
 // The days the table's date columns hold now, within ShownDays::century().
 ShownDays::Window daysOf(Database& db, const Table& table);
 // Whether the database's table has every column of the description.

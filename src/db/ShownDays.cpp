@@ -1,5 +1,7 @@
 #include "ShownDays.h"
 
+#include "DayNumber.h"
+
 #include <QDate>
 #include <cmath>
 #include <string_view>
@@ -42,7 +44,8 @@ char* writeDate(char* at, const QDate& date)
 
 Window century()
 {
-    return {dayZero().daysTo(QDate(1900, 1, 1)), dayZero().daysTo(QDate(2100, 1, 1))};
+    // From the first day that shows a date (9.1.1900; the days before count as no date).
+    return {qint64(DayNumber::NoDateLimit), dayZero().daysTo(QDate(2100, 1, 1))};
 }
 
 Window between(double first, double last)

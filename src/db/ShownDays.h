@@ -24,7 +24,8 @@ struct Run
     bool operator==(const Run&) const = default;
 };
 
-// The days of 1900 to 2099: beyond them a window is cut (few dates are there, and they are compared by text).
+// The days from the first that shows a date (9.1.1900) to the end of 2099: beyond them a window is cut (few dates
+// are there, and they are compared by text).
 Window century();
 // The window of days from first to last (day numbers of any time of day), within century().
 Window between(double first, double last);

@@ -259,8 +259,9 @@ enum PgType : Oid
     Varchar = 1043
 };
 
-// Whether a column of the type reads the same in the binary form (integers, reals, truth values, bytes and
-// texts); a statement of such columns only is read in that form, with no numbers to parse from text.
+// Whether a column of the type reads the same in the binary form (integers, double reals, truth values, bytes and
+// texts); a statement of such columns only is read in that form, with no numbers to parse from text. Not a
+// single real: its text is the shortest that names it ("0.1"), its binary value widened is not 0.1.
 bool readsAsBinary(Oid type)
 {
     switch (type) {
@@ -270,7 +271,6 @@ bool readsAsBinary(Oid type)
     case Int2:
     case Int4:
     case ObjectId:
-    case Float4:
     case Float8:
     case Name:
     case Text:
@@ -393,9 +393,12 @@ private:
         PgResult result(PQexec(conn, sql.constData()));
         return succeeded(conn, result.get(), error);
     }
-    // Whether every column of the cursor's rows reads as binary.
+    // Whether every column of the cursor's rows reads as binary. Servers before 12 write reals with 15 digits
+    // unless told otherwise: there the text stays, as it is read everywhere else.
     static bool allBinary(PGconn* conn, const char* cursor)
     {
+        if (PQserverVersion(conn) < 120000)
+            return false;
         PgResult described(PQdescribePortal(conn, cursor));
         if (PQresultStatus(described.get()) != PGRES_COMMAND_OK)
             return false;

@@ -311,11 +311,11 @@ void TestDatabaseLayer::copyWhileInUse()
             customers << rows.value(0).toString();
         QCOMPARE(customers,
                  (QStringList{QStringLiteral("Novák"), QStringLiteral("Dvořák"), QStringLiteral("O'Brien")}));
-        QCOMPARE(check.scalar(QStringLiteral("select count(*) from loans_search")).toInt(), 3);
+        QCOMPARE(check.scalar(QStringLiteral("select count(*) from loans_texts")).toInt(), 3);
         // The key counter comes along (on the server past the key the unfinished insert took).
         QVERIFY(check.insert(QStringLiteral("insert into loans(customer) values('nový')"), {}, QStringLiteral("id")) >
                 3);
-        QCOMPARE(check.scalar(QStringLiteral("select count(*) from loans_search")).toInt(), 4);
+        QCOMPARE(check.scalar(QStringLiteral("select count(*) from loans_texts")).toInt(), 4);
         QCOMPARE(SchemaUpgrade::version(check), SchemaUpgrade::latestVersion());
     }
     // The name is taken now.
@@ -454,7 +454,7 @@ void TestDatabaseLayer::stockToolReadsFile()
              (QStringList{QStringLiteral("Čermák"), QStringLiteral("Hrubý"), QStringLiteral("chalupa")}));
     QProcess sqlite;
     sqlite.start(tool, {SqliteDialect::fileOf(f.info(), f.name),
-                        QStringLiteral("select count(*) from loans_search where loans_search match '\"ČERM\"'; "
+                        QStringLiteral("select count(*) from loans_texts where loans_texts match '\"ČERM\"'; "
                                        "select customer from loans order by id;")});
     QVERIFY(sqlite.waitForFinished(10000));
     QCOMPARE(sqlite.exitCode(), 0);

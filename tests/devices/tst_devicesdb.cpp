@@ -1,10 +1,15 @@
 #include "Database.h"
 #include "DayNumber.h"
+#include "DeviceFields.h"
 #include "DeviceRecord.h"
+#include "DeviceSearch.h"
 #include "LoanItems.h"
+#include "SearchIndex.h"
+#include "SearchStatement.h"
 #include "TestDatabase.h"
 #include "Workstations.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -44,6 +49,8 @@ private slots:
     void deletionReseeds();
     void recordRoundTrip_data() { engines_data(); }
     void recordRoundTrip();
+    void searchInDates_data() { engines_data(); }
+    void searchInDates();
 };
 
 // The cases of whether a device is out, on one database: each device stands for one case.
@@ -165,6 +172,49 @@ void TestDevicesDb::recordRoundTrip()
     QCOMPARE(again.values.value(QStringLiteral("saledate")).toDouble(), DayNumber::Empty); // not 0
     QCOMPARE(again.values.value(QStringLiteral("active")).toBool(), false);
     QVERIFY(!DeviceRecord::load(db, number + 1, &again));
+}
+
+// A word a date can hold is looked for in each of the seven date columns through their runs of days; the rows are
+// those a scan of the shown texts finds.
+void TestDevicesDb::searchInDates()
+{
+    QFETCH(QString, engine);
+    TestDatabase f(engine);
+    Database& db = f.db;
+    // 16.3.2023 (a whole day), 1.4.2024 10:30:00, 2.2.2150, and no date.
+    const QList<QList<double>> dates = {{45001, 1, 1, 45383.4375, 1, 1, 1},
+                                        {1, 45001, 1, 1, 1, 45383.4375, 1},
+                                        {1, 1, 91345, 1, 1, 1, 45001},
+                                        {1, 1, 1, 1, 1, 1, 1}};
+    for (const QList<double>& row : dates) {
+        Database::Params values;
+        for (int i = 0; i < row.size(); ++i)
+            values.insert(QStringLiteral("p%1").arg(i), row[i]);
+        db.exec(QStringLiteral("insert into devices(devicename,evidencedate,saledate,setupdate,warrantydate,"
+                               "decommission,nextdate,defaultdate) values ('vrtačka',:p0,:p1,:p2,:p3,:p4,:p5,:p6)"),
+                values);
+    }
+    const SearchIndex::Table& table = *SearchIndex::find(QStringLiteral("devices"));
+    const ShownDays::Window window = SearchIndex::daysOf(db, table);
+    QCOMPARE(window.start, 45001);
+    const auto source = DeviceSearch::source(DeviceFields::names());
+    auto found = [&](const QString& text, SearchStatement::Use use) {
+        QStringList keys;
+        QSqlQuery query =
+            db.exec(SearchStatement::allWords(source, SearchStatement::words(text), db.engine(), use, window));
+        while (query.next())
+            keys << query.value(0).toString();
+        return keys.join(',');
+    };
+    const QList<std::pair<QString, QString>> cases = {
+        {"16.3.2023", "3,2,1"}, {"3.2023", "3,2,1"}, {"4.2024 10:30", "2,1"},   {"2024", "2,1"},   {"2.2150", "3"},
+        {"10:30:00", "2,1"},    {"1.1", ""},         {"vrtačka 2023", "3,2,1"}, {"2.2.2150", "3"}, {"2023.", ""},
+    };
+    for (const auto& [text, keys] : cases) {
+        QCOMPARE(found(text, SearchStatement::Use::Scan), keys);
+        QCOMPARE(found(text, SearchStatement::Use::Index), keys);
+        QCOMPARE(found(text, SearchStatement::Use::IndexInOrder), keys);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDevicesDb)

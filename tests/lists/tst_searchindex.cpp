@@ -100,7 +100,7 @@ void TestSearchIndex::changes()
     QCOMPARE(f.found("žluťoučký"), QStringLiteral("7"));
     f.db.exec("delete from loans where id=7");
     QCOMPARE(f.found("žluťoučký"), QString());
-    QCOMPARE(f.column("select count(*) from loans_search"), QStringList{"1"});
+    QCOMPARE(f.column("select count(*) from loans_texts"), QStringList{"1"});
 }
 
 // A database of an earlier version gets the sort indexes and the search index, its rows untouched.
@@ -118,13 +118,13 @@ void TestSearchIndex::upgrade()
     }
     for (const char* table : {"loans", "devices", "contacts"}) {
         if (engine == QLatin1String("pg")) {
-            f.db.exec(QStringLiteral("drop trigger %1_search_sync on %1").arg(table));
-            f.db.exec(QStringLiteral("drop function %1_search_sync()").arg(table));
+            f.db.exec(QStringLiteral("drop trigger %1_texts_sync on %1").arg(table));
+            f.db.exec(QStringLiteral("drop function %1_texts_sync()").arg(table));
         } else {
             for (const char* change : {"insert", "update", "delete"})
-                f.db.exec(QStringLiteral("drop trigger %1_search_%2").arg(table, change));
+                f.db.exec(QStringLiteral("drop trigger %1_texts_%2").arg(table, change));
         }
-        f.db.exec(QStringLiteral("drop table %1_search").arg(table));
+        f.db.exec(QStringLiteral("drop table %1_texts").arg(table));
     }
     f.db.exec("update schemaversion set version=3");
     for (int i = 1; i <= 50; ++i)
@@ -142,13 +142,29 @@ void TestSearchIndex::upgrade()
     f.db.exec("insert into loans(customer) values ('Nový')");
     QCOMPARE(f.found("nový"), QStringLiteral("51"));
 
-    // The texts of an earlier version held the dates; the upgrade writes them again without.
-    f.db.exec("update loans_search set body = body || ' 20.3.2023'");
+    // The index of version 8 (its texts held the dates) makes way for the present one, its trigger with it.
+    f.db.exec("drop table loans_texts");
+    if (engine == QLatin1String("pg")) {
+        f.db.exec("drop trigger loans_texts_sync on loans");
+        f.db.exec("create table loans_search (id integer primary key, body text not null)");
+        f.db.exec("create function loans_search_sync() returns trigger language plpgsql as $$ begin "
+                  "insert into loans_search values (new.id, new.customer); return null; end $$");
+        f.db.exec("create trigger loans_search_sync after insert on loans for each row "
+                  "execute function loans_search_sync()");
+    } else {
+        for (const char* change : {"insert", "update", "delete"})
+            f.db.exec(QStringLiteral("drop trigger loans_texts_%1").arg(change));
+        f.db.exec("create virtual table loans_search using fts5(body, tokenize='trigram')");
+        f.db.exec("create trigger loans_search_insert after insert on loans begin "
+                  "insert into loans_search(rowid, body) values (new.id, new.customer); end");
+    }
     f.db.exec("update schemaversion set version=8");
     SchemaUpgrade::upgrade(f.db);
-    QCOMPARE(f.column("select count(*) from loans_search where body like '%.2023%'"), QStringList{"0"});
-    QCOMPARE(f.column("select count(*) from loans_search"), QStringList{"51"});
+    QVERIFY(!f.db.tableExists("loans_search"));
+    f.db.exec("insert into loans(customer, dateto) values ('Poslední', 45099)"); // 22.6.2023
+    QCOMPARE(f.column("select count(*) from loans_texts"), QStringList{"52"});
     QCOMPARE(f.found("20.3.2023"), QStringLiteral("5"));
+    QCOMPARE(f.found("22.6.2023 poslední"), QStringLiteral("52"));
 }
 
 void TestSearchIndex::runsOfDays_data()

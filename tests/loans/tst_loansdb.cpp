@@ -75,6 +75,10 @@ LoansFixture& TestLoansDb::searchFixture(const QString& engine)
     loan(4, "Svoboda", "note", "100 kusů axb x 7\u01C08");
     loan(5, "Černá", "note", "wow! C:\\temp\\x, od 5.4.2023");
     loan(6, "novák Eva", "things", "vrtačka");
+    // Dates at the edges: no date at all (past the last day there is), and a moment before midnight, which shows
+    // as the day it belongs to with the time 24:00:00.
+    loan(7, "Hraniční", "returned", "2958466.5");
+    f->db.exec("update loans set dateto=45000.99999999999 where id=7");
     f->db.exec("update loans set things='vrtačka Bosch' where id=1");
     // Dates and numbers the grid shows as "16.3.2023" (day 45001), "12,5" and "1250".
     f->db.exec("update loans set price=12.5 where id=2");
@@ -112,7 +116,7 @@ void TestLoansDb::statementText()
     QCOMPARE(
         SearchStatement::allWords(LoanSearch::source({"id", "customer"}), {"ab", "x\"y'z"},
                                   ConnectionInfo::Engine::SQLite, Use::Index),
-        QStringLiteral("select * from loans where id in (select rowid from loans_search where loans_search "
+        QStringLiteral("select * from loans where id in (select rowid from loans_texts where loans_texts "
                        "match '\"x\"\"y''z\"') AND (customer like '%ab%' escape '!') AND (customer like '%x\"y''z%' "
                        "escape '!') order by dateto DESC"));
     QCOMPARE(SearchStatement::words("  a  b "), (QStringList{"a", "", "b"}));
@@ -148,8 +152,10 @@ void TestLoansDb::searchLoans_data()
         {"short and long word", {"ák bosch", "1"}},
         {"date as shown", {"16.3.2023", "1"}},
         {"date with leading zeros", {"16.03.2023", "1"}},
-        {"month and year", {"3.2023", "6,5,4,3,2,1"}},
+        {"month and year", {"3.2023", "6,5,4,3,2,1,7"}},
         {"time of a date", {"12:00:00", "5"}},
+        {"a row with a date past the last day", {"hraniční", "7"}},
+        {"date and time of a moment before midnight", {"15.3.2023 24:00:00", "7"}},
         {"date in a text", {"5.4.2023", "5"}},
         {"date of a far year", {"1.2.2150", "3"}},
         {"month of a far year", {"2.2150", "3"}},
@@ -181,8 +187,8 @@ void TestLoansDb::searchLoans()
     // The same rows by a scan and through the index, for every column and for the ones a list shows.
     // Dates through the runs of days of the loans' window, or of part of it, or by their texts alone.
     const ShownDays::Window window = SearchIndex::daysOf(f.db, *SearchIndex::find("loans"));
-    // From 16.3.2023; the date in 2150 stretches it to the end of the two centuries the runs are counted in.
-    QCOMPARE(window.start, 45001);
+    // From 15.3.2023; the date in 2150 stretches it to the end of the two centuries the runs are counted in.
+    QCOMPARE(window.start, 45000);
     QCOMPARE(window.end, ShownDays::century().end);
     for (const auto& source : {all, shown}) {
         for (const auto use :
@@ -197,9 +203,9 @@ void TestLoansDb::searchLoans()
     const QString sql = LoanSearch::allWordsStatement(f.db, words, LoanFields::names());
     // Words of three characters and more are looked for through the index, shorter ones in the rows.
     if (std::any_of(words.begin(), words.end(), [](const QString& word) { return word.size() >= 3; }))
-        QVERIFY(sql.contains("loans_search"));
+        QVERIFY(sql.contains("loans_texts"));
     QCOMPARE(idText(f.ids(sql), false), ids);
-    QCOMPARE(f.count("select count(*) from loans"), 6);
+    QCOMPARE(f.count("select count(*) from loans"), 7);
     // A title click on the search result keeps the search and changes only the order.
     QCOMPARE(idText(f.ids(sortedStatement(sql, "id")), false), idText(f.ids(sql), true));
 }

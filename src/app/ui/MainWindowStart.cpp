@@ -72,6 +72,8 @@ bool MainWindow::start(SplashScreen* splash)
         progress(splash, 100);
         m_settings->general().setStaff(m_session.readStaff());
     } catch (const DbError& e) {
+        if (splash)
+            splash->setMessage({});
         m_dm.reportError(e.message());
     }
     return true;
