@@ -409,6 +409,10 @@ private:
         return true;
     }
     // A value in the binary form: integers and reals in network order, texts and bytes as they are.
+    template <typename T> static T bigEndian(const char* data, int length)
+    {
+        return length == int(sizeof(T)) ? qFromBigEndian<T>(data) : T(0);
+    }
     static void appendBinary(const char* data, int length, Oid type, RowBlock* rows)
     {
         switch (type) {
@@ -416,22 +420,19 @@ private:
             rows->addInteger(length > 0 && data[0] ? 1 : 0);
             return;
         case Int2:
-            rows->addInteger(length == 2 ? qFromBigEndian<qint16>(data) : 0);
+            rows->addInteger(bigEndian<qint16>(data, length));
             return;
         case Int4:
-            rows->addInteger(length == 4 ? qFromBigEndian<qint32>(data) : 0);
+            rows->addInteger(bigEndian<qint32>(data, length));
             return;
         case ObjectId:
-            rows->addInteger(length == 4 ? qFromBigEndian<quint32>(data) : 0);
+            rows->addInteger(bigEndian<quint32>(data, length));
             return;
         case Int8:
-            rows->addInteger(length == 8 ? qFromBigEndian<qint64>(data) : 0);
-            return;
-        case Float4:
-            rows->addDouble(length == 4 ? std::bit_cast<float>(qFromBigEndian<quint32>(data)) : 0.0);
+            rows->addInteger(bigEndian<qint64>(data, length));
             return;
         case Float8:
-            rows->addDouble(length == 8 ? std::bit_cast<double>(qFromBigEndian<quint64>(data)) : 0.0);
+            rows->addDouble(std::bit_cast<double>(bigEndian<quint64>(data, length)));
             return;
         case Bytea:
             rows->addBytes(data, length);

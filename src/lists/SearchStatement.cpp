@@ -121,6 +121,15 @@ std::optional<QList<ShownDays::Run>> runsFor(const SearchIndex::Table& table, co
     return ShownDays::runsHolding(word, window, MostDayTerms / columns);
 }
 
+// "c>=first and c<end" for each run of days.
+QStringList runTerms(const QString& column, const QList<ShownDays::Run>& runs)
+{
+    QStringList terms;
+    for (const ShownDays::Run& run : runs)
+        terms << QStringLiteral("%1>=%2 and %1<%3").arg(column).arg(run.first).arg(run.end);
+    return terms;
+}
+
 // A word of three characters and more that a date can hold ("3.2025", "2025"): in the indexed text of the row
 // (its other columns, the times of its dates), or in a date column, a day of the window by its runs of days
 // (through the column's index), any other day by its shown text.
@@ -140,36 +149,46 @@ QString dayWordCondition(const SearchIndex::Table& table, const QString& word, c
             terms << shown;
             continue;
         }
-        for (const ShownDays::Run& run : *runs)
-            terms << QStringLiteral("%1>=%2 and %1<%3").arg(c).arg(run.first).arg(run.end);
-        terms << QStringLiteral("%1>=10 and %1<%2 and %3").arg(c, start, shown)
+        terms << runTerms(c, *runs) << QStringLiteral("%1>=10 and %1<%2 and %3").arg(c, start, shown)
               << QStringLiteral("%1>=%2 and %3").arg(c, end, shown);
     }
     return QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
-bool isDayWord(const QString& word)
+// The words by the way they are looked for: through the index together, each a date can hold on its own, or
+// (shorter than three characters) in the columns' texts.
+struct SortedWords
 {
-    return !isShort(word) && ShownDays::canHold(word);
+    QStringList indexed, dayWords, shortWords;
+};
+
+SortedWords sorted(const QStringList& words)
+{
+    SortedWords sorted;
+    for (const QString& word : words) {
+        if (isShort(word))
+            sorted.shortWords << word;
+        else if (ShownDays::canHold(word))
+            sorted.dayWords << word;
+        else
+            sorted.indexed << word;
+    }
+    return sorted;
 }
 
 // The conditions of the words through the index: the words of three characters and more that no date holds,
 // found in the index together, and each word a date can hold on its own. Shorter words are left to the caller.
-QStringList indexedConditions(const SearchIndex::Table& table, const QStringList& words,
+QStringList indexedConditions(const SearchIndex::Table& table, const SortedWords& words,
                               const ShownDays::Window& window, Engine engine, Use use)
 {
     // A "+" keeps the engine from fetching the rows by their keys: it reads the list in its order instead.
     const QString key = use == Use::IndexInOrder && engine == Engine::SQLite ? QLatin1Char('+') + table.key : table.key;
-    QStringList conditions, indexed;
-    for (const QString& word : words) {
-        if (isDayWord(word))
-            conditions << dayWordCondition(table, word, window, engine, key);
-        else if (!isShort(word))
-            indexed << word;
-    }
-    if (indexed.isEmpty())
+    QStringList conditions;
+    for (const QString& word : words.dayWords)
+        conditions << dayWordCondition(table, word, window, engine, key);
+    if (words.indexed.isEmpty())
         return conditions;
-    const QString keys = keysHoldingWords(table, indexed, engine);
+    const QString keys = keysHoldingWords(table, words.indexed, engine);
     // The server's planner walks the list in its order and looks each row up in the index's table as soon as it
     // expects enough rows for a page; for a few thousand rows, fetching the keys first and then their rows is
     // several times quicker. An array of the keys makes it do that.
@@ -198,53 +217,35 @@ double expectedRows(Database& db, const QString& select)
 // fetching each row and sorting them all. SQLite counts: the words the index finds together, the days of the
 // first word a date can hold column by column. The server's planner weighs the dates itself; the rows of the
 // words its index finds are what it expects.
-bool findsManyRows(Database& db, const SearchIndex::Table& table, const QStringList& words,
+bool findsManyRows(Database& db, const SearchIndex::Table& table, const SortedWords& words,
                    const ShownDays::Window& window)
 {
     constexpr int Many = 10000;
-    if (db.engine() != Engine::SQLite) {
-        QStringList indexed;
-        for (const QString& word : words) {
-            if (!isDayWord(word) && !isShort(word))
-                indexed << word;
-        }
-        return !indexed.isEmpty() && expectedRows(db, keysHoldingWords(table, indexed, db.engine())) >= Many;
-    }
+    if (db.engine() != Engine::SQLite)
+        return !words.indexed.isEmpty() &&
+               expectedRows(db, keysHoldingWords(table, words.indexed, db.engine())) >= Many;
     auto rows = [&db](const QString& select) {
         // One arg() for both: the statement may hold "%1" in its patterns.
         return db.scalar(QStringLiteral("select count(*) from (%1 limit %2)").arg(select, QString::number(Many)))
             .toInt();
     };
-    QStringList indexed;
-    bool counted = false;
-    for (const QString& word : words) {
-        if (!isDayWord(word)) {
-            if (!isShort(word))
-                indexed << word;
-            continue;
-        }
-        if (counted)
-            continue;
-        counted = true;
-        const auto runs = runsFor(table, word, window);
-        if (!runs)
-            continue; // compared by text: a scan, which reads the list in its order best
+    // The dates of the first word a date can hold; without runs they are compared by text, a scan, which reads
+    // the list in its order best.
+    const auto runs = words.dayWords.isEmpty() ? std::nullopt : runsFor(table, words.dayWords.first(), window);
+    if (runs) {
         int found = 0;
         for (const SearchIndex::Column& column : table.columns) {
             if (column.kind != SearchIndex::Kind::Day || runs->isEmpty() || found >= Many)
                 continue;
-            QStringList ranges;
-            for (const ShownDays::Run& run : *runs)
-                ranges << QStringLiteral("%1>=%2 and %1<%3").arg(column.name).arg(run.first).arg(run.end);
-            found +=
-                rows(QStringLiteral("select 1 from %1 where %2").arg(table.name, ranges.join(QStringLiteral(" or "))));
+            found += rows(QStringLiteral("select 1 from %1 where %2")
+                              .arg(table.name, runTerms(column.name, *runs).join(QStringLiteral(" or "))));
         }
         if (found < Many)
             return false;
     }
-    if (indexed.isEmpty())
-        return counted;
-    return rows(keysHoldingWords(table, indexed, Engine::SQLite)) >= Many;
+    if (words.indexed.isEmpty())
+        return !words.dayWords.isEmpty();
+    return rows(keysHoldingWords(table, words.indexed, Engine::SQLite)) >= Many;
 }
 
 } // namespace
@@ -272,15 +273,11 @@ QString allWords(const Source& source, const QStringList& words, Engine engine, 
 
     QString sql = QStringLiteral("select * from ") + source.table + QStringLiteral(" where ");
     if (table && wanted.size() && indexed.contains(wanted)) {
-        QStringList conditions = indexedConditions(*table, words, days, engine, use);
+        const SortedWords sortedWords = sorted(words);
+        QStringList conditions = indexedConditions(*table, sortedWords, days, engine, use);
         // The index holds every column; a list that shows fewer checks the ones it shows, all words. Short words
         // are compared with the texts of the columns.
-        QStringList shortWords;
-        for (const QString& word : words) {
-            if (isShort(word))
-                shortWords << word;
-        }
-        conditions << wordGroups(source, columns, wanted != indexed ? words : shortWords, engine);
+        conditions << wordGroups(source, columns, wanted != indexed ? words : sortedWords.shortWords, engine);
         sql += conditions.join(QStringLiteral(" AND "));
     } else {
         sql += wordGroups(source, columns, words, engine).join(QStringLiteral(" AND "));
@@ -298,7 +295,7 @@ QString allWords(const Source& source, const QStringList& words, Database& db)
     try {
         if (table && !words.isEmpty() && SearchIndex::exists(db, *table)) {
             days = SearchIndex::daysOf(db, *table);
-            use = findsManyRows(db, *table, words, days) ? Use::IndexInOrder : Use::Index;
+            use = findsManyRows(db, *table, sorted(words), days) ? Use::IndexInOrder : Use::Index;
         }
     } catch (const DbError&) {
         // The way is only a choice of speed: a failed look at the index leaves the scan, which finds the same

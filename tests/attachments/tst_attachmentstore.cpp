@@ -33,6 +33,17 @@ struct Fixture : TestDatabase
         AttachmentStore::read(db, kind, id, buffer);
         return buffer.data();
     }
+    // The store refuses the file with a message that holds the words, and a device has no attachment after it.
+    void refused(const QString& path, const QString& words)
+    {
+        try {
+            AttachmentStore::add(db, AttachmentKind::devices(), 1, path);
+            QFAIL("the file was stored");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(words), qPrintable(e.message()));
+        }
+        QCOMPARE(column(QStringLiteral("select count(*) from devicesattachments")), QStringList{QStringLiteral("0")});
+    }
     QStringList names(const AttachmentKind& kind, qint64 parent)
     {
         QStringList result;
@@ -208,13 +219,7 @@ void TestAttachmentStore::tooLargeFileRefused()
     QFile big(path);
     QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(size)); // sparse
     big.close();
-    try {
-        AttachmentStore::add(f.db, AttachmentKind::devices(), 1, path);
-        QFAIL("a file over the limit was stored");
-    } catch (const DbError& e) {
-        QVERIFY2(e.message().contains(QStringLiteral("příliš velký")), qPrintable(e.message()));
-    }
-    QCOMPARE(f.column(QStringLiteral("select count(*) from devicesattachments")), QStringList{QStringLiteral("0")});
+    f.refused(path, QStringLiteral("příliš velký"));
 }
 
 // A file that holds other than the bytes its size promised (it changed while it was stored) is refused; nothing of
@@ -226,13 +231,9 @@ void TestAttachmentStore::changingFileRefused()
     const QString path = QStringLiteral("/proc/self/status"); // its size is nought, its reading gives lines
     if (!QFileInfo::exists(path))
         QSKIP("no /proc here");
-    try {
-        AttachmentStore::add(f.db, AttachmentKind::devices(), 1, path);
-        QFAIL("a file that changed was stored");
-    } catch (const DbError& e) {
-        QVERIFY2(e.message().contains(QStringLiteral("během ukládání změnil")), qPrintable(e.message()));
-    }
-    QCOMPARE(f.column(QStringLiteral("select count(*) from devicesattachments")), QStringList{QStringLiteral("0")});
+    f.refused(path, QStringLiteral("během ukládání změnil"));
+    if (QTest::currentTestFailed())
+        return;
     const qint64 id = AttachmentStore::add(f.db, AttachmentKind::devices(), 1, f.file(QStringLiteral("a.txt"), "a"));
     QCOMPARE(f.stored(AttachmentKind::devices(), id), QByteArray("a"));
 }

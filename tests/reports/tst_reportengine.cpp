@@ -35,6 +35,15 @@ QStringList captions(const QList<ReportList::Entry>& entries)
     return result;
 }
 
+// The table "rows" of one column "n" holding 1 to count.
+void setNumberedRows(ReportEngine& reports, int count)
+{
+    ReportEngine::Table rows{{QStringLiteral("n")}, {}};
+    for (int i = 1; i <= count; ++i)
+        rows.rows << QVariantList{i};
+    reports.setTable(QStringLiteral("rows"), rows);
+}
+
 struct Clocked
 {
     Clocked() : clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)), QLocale(QLocale::Czech, QLocale::CzechRepublic))
@@ -266,10 +275,7 @@ void TestReportEngine::pagesAndFooter()
     QTemporaryDir dir;
     TestDatabase t(QStringLiteral("sqlite"));
     ReportEngine reports(t.db);
-    ReportEngine::Table rows{{QStringLiteral("n")}, {}};
-    for (int i = 1; i <= 300; ++i)
-        rows.rows << QVariantList{i};
-    reports.setTable(QStringLiteral("rows"), rows);
+    setNumberedRows(reports, 300);
     reports.setTemplate(ReportTemplate::parse(QStringLiteral(
         "<!--@header-->HEAD<!--@body--><table><thead><tr><th>N</th></tr></thead>{{#rows}}<tr><td>row {{n}}</td></tr>"
         "{{/rows}}</table><!--@footer-->page {{page}} of {{pages}}")));
@@ -301,10 +307,7 @@ void TestReportEngine::longTable()
     QTemporaryDir dir;
     TestDatabase t(QStringLiteral("sqlite"));
     ReportEngine reports(t.db);
-    ReportEngine::Table rows{{QStringLiteral("n")}, {}};
-    for (int i = 1; i <= 1000; ++i)
-        rows.rows << QVariantList{i};
-    reports.setTable(QStringLiteral("rows"), rows);
+    setNumberedRows(reports, 1000);
     reports.setTemplate(ReportTemplate::parse(QStringLiteral(
         "<!--@body--><p>before</p><table width=\"100%\" border=\"1\"><thead><tr><th>N</th><th>X</th></tr></thead>"
         "{{#rows}}<tr><td>r{{n}}x</td><td>y</td></tr>{{/rows}}</table><p style=\"page-break-before: always\">after</p>"
@@ -375,10 +378,7 @@ void TestReportEngine::longTableAsksForPageBreaks()
     QTemporaryDir dir;
     TestDatabase t(QStringLiteral("sqlite"));
     ReportEngine reports(t.db);
-    ReportEngine::Table rows{{QStringLiteral("n")}, {}};
-    for (int i = 1; i <= 1000; ++i)
-        rows.rows << QVariantList{i};
-    reports.setTable(QStringLiteral("rows"), rows);
+    setNumberedRows(reports, 1000);
     auto pagesWith = [&](const QString& style) {
         reports.setTemplate(ReportTemplate::parse(
             QStringLiteral("<!--@body--><p>before</p><table style=\"%1\"><thead><tr><th>N</th></tr></thead>"
